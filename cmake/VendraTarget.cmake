@@ -1,0 +1,38 @@
+# Shared compile settings for every target of the project.
+#
+# The baseline is x86-64-v3 (AVX2, FMA, F16C): the oldest CPU we support. Wider kernels are
+# compiled per function with target attributes and chosen at run time.
+function(vendra_configure_target target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -march=x86-64-v3)
+    if(VENDRA_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                                                 -fno-omit-frame-pointer -fno-sanitize-recover=all)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# A library made of every source below the calling folder (sub-folders included).
+function(vendra_library target)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    vendra_configure_target(${target})
+endfunction()
+
+# One GoogleTest executable made of every source in the calling folder, registered with CTest.
+function(vendra_test target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${target} ${sources})
+    vendra_configure_target(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 900)
+endfunction()

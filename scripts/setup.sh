@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vendra needs to build, run and test. Idempotent: packages already
+# present are not touched, and apt is not called at all when nothing is missing.
+# With --reference it also installs what the PyTorch reference and the benchmarks need.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    cmake ninja-build g++ pkg-config clang-format
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # libraries
+    nlohmann-json3-dev libicu-dev zlib1g-dev libcurl4-openssl-dev libcld2-dev libdnnl-dev
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    # media and archive tools used by tests
+    ffmpeg espeak-ng sox zip unzip
+)
+if [[ "${1:-}" == "--reference" ]]; then
+    packages+=(python3 python3-numpy python3-torch libopenblas0-openmp)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=()
+if ((EUID != 0)); then
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}" >&2
+"${sudo[@]}" apt-get update -qq >&2
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
