@@ -11,21 +11,30 @@ function(vendra_configure_target target)
     endif()
 endfunction()
 
-# A library made of every source below the calling folder (sub-folders included).
+# A library made of every source below the calling folder (sub-folders included), with the
+# source root as its public include folder.
 function(vendra_library target)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(pattern IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${pattern}")
     endforeach()
+    if(NOT sources)
+        return()
+    endif()
     add_library(${target} STATIC ${sources})
     vendra_configure_target(${target})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
 # One GoogleTest executable made of every source in the calling folder, registered with CTest.
 function(vendra_test target)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
     add_executable(${target} ${sources})
     vendra_configure_target(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
