@@ -39,21 +39,24 @@ _SAFETENSORS_DTYPES = {
 
 
 def read_safetensors(path):
-    """Returns ({name: numpy array}, metadata dict) of a safetensors file."""
-    raw = Path(path).read_bytes()
-    (header_length,) = struct.unpack("<Q", raw[:8])
-    header = json.loads(raw[8 : 8 + header_length].decode("utf-8"))
-    data = memoryview(raw)[8 + header_length :]
-    metadata = header.pop("__metadata__", {}) or {}
+    """Returns ({name: numpy array}, metadata dict) of a safetensors file. Tensors are read one
+    by one into their own arrays, so a large file is never held twice in memory."""
     tensors = {}
-    for name, entry in header.items():
-        begin, end = entry["data_offsets"]
-        if entry["dtype"] == "BF16":
-            bits = np.frombuffer(data[begin:end], dtype=np.uint16).astype(np.uint32) << 16
-            array = bits.view(np.float32)
-        else:
-            array = np.frombuffer(data[begin:end], dtype=_SAFETENSORS_DTYPES[entry["dtype"]])
-        tensors[name] = array.reshape(entry["shape"])
+    with open(path, "rb") as source:
+        (header_length,) = struct.unpack("<Q", source.read(8))
+        header = json.loads(source.read(header_length).decode("utf-8"))
+        data_start = 8 + header_length
+        metadata = header.pop("__metadata__", {}) or {}
+        for name, entry in header.items():
+            begin, end = entry["data_offsets"]
+            source.seek(data_start + begin)
+            dtype = np.uint16 if entry["dtype"] == "BF16" else _SAFETENSORS_DTYPES[entry["dtype"]]
+            array = np.empty((end - begin) // np.dtype(dtype).itemsize, dtype=dtype)
+            if source.readinto(memoryview(array).cast("B")) != end - begin:
+                raise ValueError(f"{path}: tensor {name} is truncated")
+            if entry["dtype"] == "BF16":
+                array = (array.astype(np.uint32) << 16).view(np.float32)
+            tensors[name] = array.reshape(entry["shape"])
     return tensors, metadata
 
 
@@ -82,19 +85,20 @@ def write_safetensors(path, tensors, metadata):
             out.write(blob)
 
 
-def load_bundle(folder):
-    """Loads `<Name>.mlmodelc/model.safetensors`: (description, {name: float64 weights})."""
+def load_bundle(folder, dtype=torch.float64):
+    """Loads `<Name>.mlmodelc/model.safetensors`: (description, {name: weights of `dtype`}),
+    int8 matrices multiplied by their per-row scales."""
     tensors, metadata = read_safetensors(Path(folder) / "model.safetensors")
     description = json.loads(metadata["description"])
     weights = {}
-    for name, array in tensors.items():
+    for name in list(tensors):
         if name.endswith(".scale"):
             continue
-        values = array.astype(np.float64)
+        values = torch.from_numpy(tensors.pop(name)).to(dtype)
         scale = tensors.get(name + ".scale")
         if scale is not None:
-            values = values * scale.astype(np.float64).reshape(-1, *([1] * (values.ndim - 1)))
-        weights[name] = torch.from_numpy(values)
+            values = values * torch.from_numpy(scale).to(dtype).reshape(-1, 1)
+        weights[name] = values
     return description, weights
 
 
@@ -160,32 +164,26 @@ def log_mel_spectrogram(audio, n_mels):
 
 
 class Numerics:
-    """Compute precision. `matmul_dtype` rounds both operands of every matrix product (and
-    convolution) to that type while accumulating in `dtype`: bfloat16 emulates kernels that
-    multiply bf16 values with float32 accumulation."""
+    """Compute precision: every operation runs in `dtype`. `matmul_dtype` additionally rounds
+    both operands of every matrix product and convolution to that type while accumulating in
+    `dtype`: bfloat16 there emulates kernels that multiply bf16 values with float32
+    accumulation."""
 
-    def __init__(self, dtype=torch.float64, matmul_dtype=None, native=False):
+    def __init__(self, dtype=torch.float64, matmul_dtype=None):
         self.dtype = dtype
         self.matmul_dtype = matmul_dtype
-        self.native = native  # run products natively in matmul_dtype (benchmarking)
 
-    def round(self, tensor):
-        if self.matmul_dtype is None or self.native:
+    def activation(self, tensor):
+        if self.matmul_dtype is None:
             return tensor
         return tensor.to(self.matmul_dtype).to(self.dtype)
 
+    def storage_dtype(self):
+        """Weights are dequantised in float64 for the float64 reference, else in float32."""
+        return torch.float64 if self.dtype == torch.float64 else torch.float32
+
     def weight(self, tensor):
-        if self.native and self.matmul_dtype is not None:
-            return tensor.to(self.matmul_dtype).contiguous()
-        return self.round(tensor.to(self.dtype)).contiguous()
-
-    def activation(self, tensor):
-        if self.native and self.matmul_dtype is not None:
-            return tensor.to(self.matmul_dtype)
-        return self.round(tensor)
-
-    def result(self, tensor):
-        return tensor.to(self.dtype)
+        return self.activation(tensor.to(self.dtype)).contiguous()
 
 
 class Linear:
@@ -196,7 +194,7 @@ class Linear:
         self.bias = None if b is None else b.to(numerics.dtype)
 
     def __call__(self, x):
-        y = self.n.result(self.n.activation(x) @ self.weight_t)
+        y = self.n.activation(x) @ self.weight_t
         return y if self.bias is None else y + self.bias
 
 
@@ -225,12 +223,11 @@ class Attention:
         """q [Tq, state], k/v [Tk, state] -> (output [Tq, state], weights [heads, Tq, Tk])."""
         qh, kh, vh = self.split(q), self.split(k), self.split(v)
         scale = 1.0 / math.sqrt(qh.shape[-1])
-        scores = self.n.result(self.n.activation(qh) @ self.n.activation(kh).transpose(1, 2))
-        scores = scores * scale
+        scores = self.n.activation(qh * scale) @ self.n.activation(kh).transpose(1, 2)
         if mask is not None:
             scores = scores + mask
         probabilities = torch.softmax(scores, dim=-1)
-        context = self.n.result(self.n.activation(probabilities) @ self.n.activation(vh))
+        context = self.n.activation(probabilities) @ self.n.activation(vh)
         context = context.transpose(0, 1).reshape(q.shape[0], -1)
         return self.out(context), probabilities
 
@@ -247,7 +244,7 @@ class MLP:
 class AudioEncoder:
     def __init__(self, bundle_folder, numerics=None):
         self.n = numerics or Numerics()
-        self.description, w = load_bundle(bundle_folder)
+        self.description, w = load_bundle(bundle_folder, self.n.storage_dtype())
         dims = self.description["dims"]
         self.conv1_w = self.n.weight(w["encoder.conv1.weight"])
         self.conv1_b = w["encoder.conv1.bias"].to(self.n.dtype)
@@ -269,7 +266,7 @@ class AudioEncoder:
 
     def _conv(self, x, weight, bias, stride):
         y = F.conv1d(self.n.activation(x)[None], weight, None, stride=stride, padding=1)[0]
-        return self.n.result(y) + bias[:, None]
+        return y + bias[:, None]
 
     def __call__(self, mel):
         """mel [n_mels, 3000] -> encoder output [state, 1500] (float tensor)."""
@@ -287,7 +284,7 @@ class AudioEncoder:
 class TextDecoder:
     def __init__(self, bundle_folder, numerics=None):
         self.n = numerics or Numerics()
-        self.description, w = load_bundle(bundle_folder)
+        self.description, w = load_bundle(bundle_folder, self.n.storage_dtype())
         dims = self.description["dims"]
         self.n_layer = dims["n_text_layer"]
         self.state = dims["n_text_state"]
@@ -356,7 +353,7 @@ class TextDecoder:
             alignment += [weights[head, 0] for layer, head in self.alignment_heads if layer == index]
             x = x + mlp(mlp_norm(x))
         h = self.n.activation(self.final_norm(x))
-        logits = self.n.result(h @ self.output_t)[0]
+        logits = (h @ self.output_t)[0]
         return {
             "logits": logits,
             "key_updates": torch.cat(key_updates),
