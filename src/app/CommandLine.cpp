@@ -1,0 +1,189 @@
+#include "app/CommandLine.h"
+
+#include "app/AtomicFile.h"
+#include "files/Exporters.h"
+#include "subtitles/SubtitleSegmenter.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+
+namespace vendra {
+namespace {
+
+constexpr const char* kUnknownModel = "Neznámý model (small|turbo|large)\n";
+constexpr const char* kMissingPath = "Chybí cesta k videu. Viz --help.\n";
+
+std::optional<WhisperModel> modelFromArgument(const std::string& value) {
+    if (value == "small") {
+        return WhisperModel::small;
+    }
+    if (value == "turbo") {
+        return WhisperModel::largeV3Turbo;
+    }
+    if (value == "large") {
+        return WhisperModel::largeV3;
+    }
+    return std::nullopt;
+}
+
+// A fraction as a whole percentage, truncated toward zero; values no integer can hold give 0
+// or the nearest bound instead of undefined behaviour.
+long long percent(double fraction) {
+    double value = std::trunc(fraction * 100);
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double kLimit = 9.2e18;
+    return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
+}
+
+// Writes each message as one line to the error stream with a single write. The phase handler
+// may be called from several threads, so writes are serialised.
+class Log {
+public:
+    explicit Log(std::ostream& stream) : stream_(stream) {}
+
+    void operator()(const std::string& text) {
+        std::string line = text + "\n";
+        std::lock_guard lock(mutex_);
+        stream_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        stream_.flush();
+    }
+
+private:
+    std::ostream& stream_;
+    std::mutex mutex_;
+};
+
+void reportPhase(Log& log, const TranscriptionPhase& phase) {
+    using Kind = TranscriptionPhase::Kind;
+    switch (phase.kind) {
+    case Kind::downloadingModel:
+        log("Stahuji model… " + std::to_string(percent(phase.fraction)) + " %");
+        break;
+    case Kind::loadingModel:
+        log("Načítám model… " + std::to_string(percent(phase.fraction)) + " %");
+        break;
+    case Kind::extractingAudio:
+        log("Extrahuji zvuk…");
+        break;
+    case Kind::transcribing:
+        log("Přepisuji… " + std::to_string(percent(phase.fraction)) + " %");
+        break;
+    case Kind::idle:
+    case Kind::done:
+    case Kind::failed:
+        break;
+    }
+}
+
+std::filesystem::path videoFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::filesystem::path(path) : absolute;
+}
+
+std::string describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "neznámá chyba";
+    }
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLineOptions options;
+    const size_t count = args.size();
+    size_t i = 0;
+    while (i < count) {
+        const std::string& argument = args[i];
+        const bool isLast = i + 1 == count;
+        if (argument == "--model") {
+            if (isLast) {
+                return UsageError{kUnknownModel};
+            }
+            std::optional<WhisperModel> model = modelFromArgument(args[i + 1]);
+            if (!model) {
+                return UsageError{kUnknownModel};
+            }
+            options.model = *model;
+            i += 2;
+        } else if (argument == "--lang") {
+            if (isLast) {
+                options.language = "cs";
+                break;
+            }
+            options.language = args[i + 1];
+            i += 2;
+        } else if (argument == "--srt") {
+            if (isLast) {
+                options.outputPath.reset();
+                break;
+            }
+            options.outputPath = args[i + 1];
+            i += 2;
+        } else if (argument == "-h" || argument == "--help") {
+            return ShowHelp{};
+        } else {
+            options.videoPath = argument;
+            i += 1;
+        }
+    }
+    if (!options.videoPath) {
+        return UsageError{kMissingPath};
+    }
+    return options;
+}
+
+int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeTranscriber,
+           std::ostream& out, std::ostream& err) {
+    ParsedCommandLine parsed = parseCommandLine(args);
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        out << kSynopsis << "\n" << std::flush;
+        return 0;
+    }
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        err << usage->message << std::flush;
+        return 1;
+    }
+    const auto& options = std::get<CommandLineOptions>(parsed);
+
+    Log log(err);
+    std::optional<std::string> language;
+    if (options.language != "auto") {
+        language = options.language;
+    }
+    try {
+        std::unique_ptr<Transcribing> transcriber = makeTranscriber();
+        std::vector<WordToken> words = transcriber->transcribe(
+            videoFile(*options.videoPath), options.model, language,
+            [&log](const TranscriptionPhase& phase) { reportPhase(log, phase); });
+
+        std::vector<SubtitleCue> cues = SubtitleSegmenter(SegmentationSettings{}).segment(words);
+        log("Hotovo — " + std::to_string(cues.size()) + " titulků");
+        std::string srt = SRTExporter::exportCues(cues);
+
+        if (options.outputPath) {
+            writeFileAtomically(*options.outputPath, srt);
+            log("SRT uložen: " + *options.outputPath);
+        } else {
+            out << srt << "\n" << std::flush;
+            if (!out) {
+                log("Chyba: SRT se nepodařilo zapsat na standardní výstup");
+                return 1;
+            }
+        }
+    } catch (...) {
+        log("Chyba: " + describe(std::current_exception()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace vendra

@@ -1,0 +1,15 @@
+#include "app/TranscriptionService.h"
+
+namespace vendra {
+
+SpeechEngineUnavailableError::SpeechEngineUnavailableError()
+    : std::runtime_error("Rozpoznávání řeči není v této verzi k dispozici: engine Parlet zatím "
+                         "není zabudován.") {}
+
+std::vector<WordToken> TranscriptionService::transcribe(const std::filesystem::path&, WhisperModel,
+                                                        const std::optional<std::string>&,
+                                                        const PhaseHandler&) {
+    throw SpeechEngineUnavailableError();
+}
+
+} // namespace vendra
