@@ -16,7 +16,8 @@ namespace {
 
 // Creates a new file beside the target; open's mode lets the umask decide the permissions,
 // as for any ordinary new file.
-int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
+                    const std::string& failure) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -33,10 +34,10 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
             return fd;
         }
         if (errno != EEXIST) {
-            fail(errno, "Nelze vytvořit dočasný soubor ve složce " + folder.string());
+            fail(errno, failure);
         }
     }
-    fail(EEXIST, "Nelze vytvořit dočasný soubor ve složce " + folder.string());
+    fail(EEXIST, failure);
 }
 
 // Returns 0 or the errno of the failed write.
@@ -62,7 +63,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
         fail(EISDIR, failure);
     }
     std::filesystem::path temporary;
-    int fd = createTemporary(path, temporary);
+    int fd = createTemporary(path, temporary, failure);
     int error = writeAll(fd, contents);
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;

@@ -1,0 +1,250 @@
+#include "TestTranscriber.h"
+#include "app/CommandLine.h"
+#include "app/TranscriptionService.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace vendra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TranscriberScript;
+
+const std::string kSynopsisLine =
+    "Použití: vendra video.mp4 [--model small|turbo|large] [--lang cs|en|de|auto|…] "
+    "[--srt out.srt]\n";
+const std::string kUnknownModel = "Neznámý model (small|turbo|large)\n";
+const std::string kMissingPath = "Chybí cesta k videu. Viz --help.\n";
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(const std::vector<std::string>& args, TranscriberScript& script) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = runCLI(args, testing::factoryFor(script), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A fresh, empty folder for one test, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vendra-app-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+TEST(CommandLine, ParsesOptionsInAnyOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string video;
+        WhisperModel model;
+        std::optional<std::string> language;
+    };
+    const std::vector<Case> cases = {
+        {{"a.mp4"}, "a.mp4", WhisperModel::largeV3Turbo, "cs"},
+        {{"--model", "small", "a.mp4"}, "a.mp4", WhisperModel::small, "cs"},
+        {{"a.mp4", "--model", "turbo"}, "a.mp4", WhisperModel::largeV3Turbo, "cs"},
+        {{"--model", "large", "--lang", "en", "x.wav"}, "x.wav", WhisperModel::largeV3, "en"},
+        {{"a.mp4", "b.mp4"}, "b.mp4", WhisperModel::largeV3Turbo, "cs"},
+        {{"--lang", "auto", "a.mp4"}, "a.mp4", WhisperModel::largeV3Turbo, std::nullopt},
+        {{"--lang", "xx", "a.mp4"}, "a.mp4", WhisperModel::largeV3Turbo, "xx"},
+        {{"--lang", "de", "a.mp4", "--lang"}, "a.mp4", WhisperModel::largeV3Turbo, "cs"},
+        {{"--lang", "AUTO", "a.mp4"}, "a.mp4", WhisperModel::largeV3Turbo, "AUTO"},
+        {{"--lang", "--srt", "a.mp4"}, "a.mp4", WhisperModel::largeV3Turbo, "--srt"},
+        {{"/data/video file.mov"}, "/data/video file.mov", WhisperModel::largeV3Turbo, "cs"},
+    };
+    for (const Case& c : cases) {
+        TranscriberScript script;
+        RunResult result = run(c.args, script);
+        std::string label = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.status, 0) << label << result.err;
+        ASSERT_EQ(script.calls, 1) << label;
+        EXPECT_EQ(script.video, fs::absolute(c.video)) << label;
+        EXPECT_TRUE(script.video.is_absolute()) << label;
+        EXPECT_EQ(script.model, c.model) << label;
+        EXPECT_EQ(script.language, c.language) << label;
+    }
+}
+
+TEST(CommandLine, UsageErrorsStopBeforeAnyWork) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, kMissingPath},
+        {{"--lang", "de"}, kMissingPath},
+        {{"--srt", "a.mp4"}, kMissingPath},
+        {{"--lang", "--model"}, kMissingPath},
+        {{"--model", "medium", "a.mp4"}, kUnknownModel},
+        {{"a.mp4", "--model"}, kUnknownModel},
+        {{"--model", "Small", "a.mp4"}, kUnknownModel},
+        {{"--model", "openai_whisper-small", "a.mp4"}, kUnknownModel},
+        {{"--model", "--help"}, kUnknownModel},
+        {{"--model", "bogus", "--help"}, kUnknownModel},
+    };
+    for (const Case& c : cases) {
+        TranscriberScript script;
+        RunResult result = run(c.args, script);
+        std::string label = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.status, 1) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+        EXPECT_EQ(result.out, "") << label;
+        EXPECT_EQ(script.created, 0) << label;
+    }
+}
+
+TEST(CommandLine, HelpAnywherePrintsSynopsisAndRunsNothing) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-h"},
+             {"--help"},
+             {"a.mp4", "--help"},
+             {"--model", "small", "-h", "--model", "bogus"},
+             {"--srt", "out.srt", "--help", "--lang"},
+         }) {
+        TranscriberScript script;
+        RunResult result = run(args, script);
+        std::string label = ::testing::PrintToString(args);
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_EQ(result.out, kSynopsisLine) << label;
+        EXPECT_EQ(result.err, "") << label;
+        EXPECT_EQ(script.created, 0) << label;
+    }
+}
+
+TEST(CommandLine, ReportsPhasesAsTruncatedPercentages) {
+    TranscriberScript script;
+    script.phases = {
+        TranscriptionPhase::idle(),
+        TranscriptionPhase::downloadingModel(0),
+        TranscriptionPhase::downloadingModel(0.999),
+        TranscriptionPhase::loadingModel(0.92),
+        TranscriptionPhase::loadingModel(1.0),
+        TranscriptionPhase::extractingAudio(),
+        TranscriptionPhase::transcribing(0.29, "částečný text"),
+        TranscriptionPhase::transcribing(0.5, ""),
+        TranscriptionPhase::done(),
+        TranscriptionPhase::failed("nic"),
+    };
+    RunResult result = run({"a.mp4"}, script);
+    EXPECT_EQ(result.status, 0);
+    // 0.29 × 100 is just below 29 in binary floating point, so it prints 28.
+    EXPECT_EQ(result.err, "Stahuji model… 0 %\n"
+                          "Stahuji model… 99 %\n"
+                          "Načítám model… 92 %\n"
+                          "Načítám model… 100 %\n"
+                          "Extrahuji zvuk…\n"
+                          "Přepisuji… 28 %\n"
+                          "Přepisuji… 50 %\n"
+                          "Hotovo — 0 titulků\n");
+}
+
+TEST(CommandLine, PrintsSegmentedSrtToStandardOutput) {
+    TranscriberScript script;
+    script.words = {{"Dobrý", 0.0, 0.5},
+                    {" den.", 0.6, 1.0},
+                    {"Jak", 1.5, 1.7},
+                    {"se", 1.8, 1.9},
+                    {"máte?", 2.0, 2.6}};
+    RunResult result = run({"a.mp4"}, script);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "1\n00:00:00,000 --> 00:00:01,000\nDobrý den.\n\n"
+                          "2\n00:00:01,500 --> 00:00:02,600\nJak se máte?\n\n");
+    EXPECT_EQ(result.err, "Hotovo — 2 titulků\n");
+}
+
+TEST(CommandLine, NoWordsStillCompletesWithEmptySrt) {
+    TranscriberScript script;
+    script.words = {{"  ", 0, 1}};
+    RunResult result = run({"a.mp4"}, script);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Hotovo — 0 titulků\n");
+    EXPECT_EQ(result.out, "\n\n");
+}
+
+TEST(CommandLine, TranscriptionFailureEndsWithCzechErrorLine) {
+    TranscriberScript script;
+    script.phases = {TranscriptionPhase::extractingAudio()};
+    script.failure = "Soubor neobsahuje zvukovou stopu.";
+    RunResult result = run({"a.mp4", "--srt", "never.srt"}, script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Extrahuji zvuk…\nChyba: Soubor neobsahuje zvukovou stopu.\n");
+    EXPECT_FALSE(fs::exists("never.srt"));
+}
+
+TEST(CommandLine, WritesSrtFileAtomicallyReplacingOldContent) {
+    TemporaryFolder folder;
+    const fs::path target = folder.path() / "titulky.srt";
+    std::ofstream(target) << "old content that is longer than the new one\n";
+
+    TranscriberScript script;
+    script.words = {{"Ahoj.", 0.25, 1.5}};
+    RunResult result = run({"--srt", target.string(), "a.mp4"}, script);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Hotovo — 1 titulků\nSRT uložen: " + target.string() + "\n");
+    EXPECT_EQ(readFile(target), "1\n00:00:00,250 --> 00:00:01,500\nAhoj.\n");
+    EXPECT_THAT(folder.entries(), ::testing::ElementsAre("titulky.srt"));
+}
+
+TEST(CommandLine, UnwritableOutputLeavesNoFileBehind) {
+    TemporaryFolder folder;
+    TranscriberScript script;
+    script.words = {{"Ahoj.", 0, 1}};
+
+    const fs::path missingFolder = folder.path() / "missing" / "out.srt";
+    RunResult result = run({"a.mp4", "--srt", missingFolder.string()}, script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, ::testing::StartsWith("Hotovo — 1 titulků\nChyba: "));
+    EXPECT_THAT(result.err, ::testing::HasSubstr(missingFolder.string()));
+    EXPECT_TRUE(folder.entries().empty());
+
+    // A folder in the way: rename fails, and the temporary file must not stay beside it.
+    const fs::path occupied = folder.path() / "out.srt";
+    fs::create_directory(occupied);
+    fs::create_directory(occupied / "inner");
+    result = run({"a.mp4", "--srt", occupied.string()}, script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, ::testing::HasSubstr("Chyba: "));
+    EXPECT_THAT(folder.entries(), ::testing::ElementsAre("out.srt"));
+    EXPECT_TRUE(fs::is_directory(occupied / "inner"));
+}
+
+TEST(CommandLine, ServiceWithoutEngineFailsWithClearMessage) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = runCLI(
+        {"a.mp4"}, [] { return std::make_unique<TranscriptionService>(); }, out, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), std::string("Chyba: ") + SpeechEngineUnavailableError().what() + "\n");
+}
+
+} // namespace
+} // namespace vendra
