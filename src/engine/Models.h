@@ -46,7 +46,7 @@ using SeekClip = std::pair<int64_t, int64_t>;
 struct DecodingOptions {
     bool verbose = false;
     DecodingTask task = DecodingTask::transcribe;
-    std::optional<std::string> language;
+    std::optional<std::string> language{};
     float temperature = 0.0f;
     float temperatureIncrementOnFallback = 0.2f;
     int64_t temperatureFallbackCount = 5;
@@ -58,20 +58,20 @@ struct DecodingOptions {
     bool skipSpecialTokens = false;
     bool withoutTimestamps = false;
     bool wordTimestamps = false;
-    std::optional<float> maxInitialTimestamp;
-    std::optional<int64_t> maxWindowSeek;
-    std::vector<float> clipTimestamps;
+    std::optional<float> maxInitialTimestamp{};
+    std::optional<int64_t> maxWindowSeek{};
+    std::vector<float> clipTimestamps{};
     float windowClipTime = 1.0f;
-    std::optional<std::vector<int>> promptTokens;
-    std::optional<std::vector<int>> prefixTokens;
+    std::optional<std::vector<int>> promptTokens{};
+    std::optional<std::vector<int>> prefixTokens{};
     bool suppressBlank = false;
-    std::vector<int> supressTokens;
+    std::vector<int> supressTokens{};
     std::optional<float> compressionRatioThreshold = 2.4f;
     std::optional<float> logProbThreshold = -1.0f;
     std::optional<float> firstTokenLogProbThreshold = -1.5f;
     std::optional<float> noSpeechThreshold = 0.6f;
     int64_t concurrentWorkerCount = 16;
-    std::optional<ChunkingStrategy> chunkingStrategy;
+    std::optional<ChunkingStrategy> chunkingStrategy{};
 
     // The sample ranges to transcribe: `clipTimestamps` in samples at 16 kHz, taken in pairs,
     // with `contentFrames` closing an odd list and 0 standing in for an empty one.
@@ -127,33 +127,33 @@ struct TranscriptionTimings {
 // Key/value cache state after a window; what the arrays hold is the decoder's matter. An empty
 // pointer is an absent array.
 struct DecodingCache {
-    std::shared_ptr<korvan::MLMultiArray> keyCache;
-    std::shared_ptr<korvan::MLMultiArray> valueCache;
-    std::shared_ptr<korvan::MLMultiArray> alignmentWeights;
+    std::shared_ptr<korvan::MLMultiArray> keyCache{};
+    std::shared_ptr<korvan::MLMultiArray> valueCache{};
+    std::shared_ptr<korvan::MLMultiArray> alignmentWeights{};
 };
 
 // Why a window must be decoded again.
 struct DecodingFallback {
     bool needsFallback = false;
-    std::string fallbackReason;
+    std::string fallbackReason{};
 
     bool operator==(const DecodingFallback&) const = default;
 };
 
 // The outcome of decoding one window.
 struct DecodingResult {
-    std::string language;
-    std::map<std::string, float> languageProbs;
-    std::vector<int> tokens;
-    std::vector<TokenLogProbs> tokenLogProbs;
-    std::string text;
+    std::string language{};
+    std::map<std::string, float> languageProbs{};
+    std::vector<int> tokens{};
+    std::vector<TokenLogProbs> tokenLogProbs{};
+    std::string text{};
     float avgLogProb = 0;
     float noSpeechProb = 0;
     float temperature = 0;
     float compressionRatio = 0;
-    std::optional<DecodingCache> cache;
-    std::optional<TranscriptionTimings> timings;
-    std::optional<DecodingFallback> fallback;
+    std::optional<DecodingCache> cache{};
+    std::optional<TranscriptionTimings> timings{};
+    std::optional<DecodingFallback> fallback{};
 
     // Empty texts, maps and lists, numbers 0, no cache, timings or fallback.
     static DecodingResult emptyResults() { return {}; }
@@ -161,8 +161,8 @@ struct DecodingResult {
 
 // One word with its span in seconds from the start of the caller's audio.
 struct WordTiming {
-    std::string word;
-    std::vector<int> tokens;
+    std::string word{};
+    std::vector<int> tokens{};
     float start = 0;
     float end = 0;
     float probability = 0;
@@ -177,14 +177,14 @@ struct TranscriptionSegment {
     int64_t seek = 0;
     float start = 0;
     float end = 0;
-    std::string text;
-    std::vector<int> tokens;
-    std::vector<TokenLogProbs> tokenLogProbs;
+    std::string text{};
+    std::vector<int> tokens{};
+    std::vector<TokenLogProbs> tokenLogProbs{};
     float temperature = 0;
     float avgLogprob = 0;
     float compressionRatio = 0;
     float noSpeechProb = 0;
-    std::optional<std::vector<WordTiming>> words;
+    std::optional<std::vector<WordTiming>> words{};
 
     float duration() const { return end - start; }
     bool operator==(const TranscriptionSegment&) const = default;
@@ -192,11 +192,11 @@ struct TranscriptionSegment {
 
 // The five values of a `TranscriptionResult` as plain data, without locks.
 struct TranscriptionResultStruct {
-    std::string text;
-    std::vector<TranscriptionSegment> segments;
-    std::string language;
-    TranscriptionTimings timings;
-    std::optional<float> seekTime;
+    std::string text{};
+    std::vector<TranscriptionSegment> segments{};
+    std::string language{};
+    TranscriptionTimings timings{};
+    std::optional<float> seekTime{};
 
     bool operator==(const TranscriptionResultStruct&) const = default;
 };
@@ -240,21 +240,21 @@ public:
     std::string timingsReport() const;
 
 private:
-    korvan::PropertyLock<std::string> text_;
-    korvan::PropertyLock<std::vector<TranscriptionSegment>> segments_;
-    korvan::PropertyLock<std::string> language_;
-    korvan::PropertyLock<TranscriptionTimings> timings_;
-    korvan::PropertyLock<std::optional<float>> seekTime_;
+    korvan::PropertyLock<std::string> text_{};
+    korvan::PropertyLock<std::vector<TranscriptionSegment>> segments_{};
+    korvan::PropertyLock<std::string> language_{};
+    korvan::PropertyLock<TranscriptionTimings> timings_{};
+    korvan::PropertyLock<std::optional<float>> seekTime_{};
 };
 
 // What a progress callback receives after each decoding step.
 struct TranscriptionProgress {
-    TranscriptionTimings timings;
-    std::string text;
-    std::vector<int> tokens;
-    std::optional<float> temperature;
-    std::optional<float> avgLogprob;
-    std::optional<float> compressionRatio;
+    TranscriptionTimings timings{};
+    std::string text{};
+    std::vector<int> tokens{};
+    std::optional<float> temperature{};
+    std::optional<float> avgLogprob{};
+    std::optional<float> compressionRatio{};
     int64_t windowId = 0;
 };
 

@@ -63,7 +63,10 @@ namespace detail {
 template <class T>
 std::string describeElement(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return "\"" + std::string(std::string_view(value)) + "\"";
+        std::string text = "\"";
+        text += std::string_view(value);
+        text += '"';
+        return text;
     } else {
         return describe(value);
     }
@@ -72,8 +75,12 @@ std::string describeElement(const T& value) {
 
 template <class A, class B>
 std::string describe(const std::pair<A, B>& value) {
-    return "(" + detail::describeElement(value.first) + ", " +
-           detail::describeElement(value.second) + ")";
+    std::string text = "(";
+    text += detail::describeElement(value.first);
+    text += ", ";
+    text += detail::describeElement(value.second);
+    text += ')';
+    return text;
 }
 
 template <class T>
@@ -85,12 +92,19 @@ std::string describe(const std::vector<T>& values) {
         }
         text += detail::describeElement(values[i]);
     }
-    return text + "]";
+    text += ']';
+    return text;
 }
 
 template <class T>
 std::string describe(const std::optional<T>& value) {
-    return value ? "Optional(" + detail::describeElement(*value) + ")" : "nil";
+    if (!value) {
+        return "nil";
+    }
+    std::string text = "Optional(";
+    text += detail::describeElement(*value);
+    text += ')';
+    return text;
 }
 
 template <class K, class V>
@@ -105,9 +119,12 @@ std::string describe(const std::map<K, V>& values) {
             text += ", ";
         }
         first = false;
-        text += detail::describeElement(key) + ": " + detail::describeElement(value);
+        text += detail::describeElement(key);
+        text += ": ";
+        text += detail::describeElement(value);
     }
-    return text + "]";
+    text += ']';
+    return text;
 }
 
 // The engine's process-wide logger. Lines go to the callback when one is set, otherwise to the

@@ -1,0 +1,88 @@
+#include "engine/core/FoundationExtensions.h"
+#include "engine/core/ModelState.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+
+namespace korvan {
+namespace {
+
+TEST(ListHelpersTest, Batched) {
+    std::vector<int> five = {1, 2, 3, 4, 5};
+    EXPECT_EQ(batched(five, 2), (std::vector<std::vector<int>>{{1, 2}, {3, 4}, {5}}));
+    EXPECT_EQ(batched(five, 5), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5}}));
+    EXPECT_EQ(batched(five, 16), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5}}));
+    EXPECT_TRUE(batched(std::vector<int>{}, 3).empty());
+    EXPECT_THROW(batched(five, 0), std::invalid_argument);
+}
+
+TEST(ListHelpersTest, OrderedSetKeepsFirstOccurrences) {
+    EXPECT_EQ(orderedSet(std::vector<int>{3, 1, 3, 2, 1}), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(orderedSet(std::vector<std::string>{"b", "a", "b"}),
+              (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(ListHelpersTest, MatchingGlob) {
+    std::vector<std::string> files = {
+        "openai_whisper-small/AudioEncoder.mlmodelc/model.safetensors",
+        "openai_whisper-small/config.json", "config.json", "other/x.json"};
+    EXPECT_EQ(
+        matching(files, "openai_whisper-small/*"),
+        (std::vector<std::string>{"openai_whisper-small/AudioEncoder.mlmodelc/model.safetensors",
+                                  "openai_whisper-small/config.json"}));
+    EXPECT_EQ(matching(files, "*.json"),
+              (std::vector<std::string>{"openai_whisper-small/config.json", "config.json",
+                                        "other/x.json"}));
+    EXPECT_EQ(matching(files, "config.[jx]son"), (std::vector<std::string>{"config.json"}));
+    EXPECT_TRUE(matching(files, "nothing*").empty());
+}
+
+TEST(MachineInformationTest, ReadsLinuxSources) {
+    EXPECT_EQ(stringFromSysctl("kern.unknown"), "");
+    EXPECT_EQ(stringFromSysctl(""), "");
+    EXPECT_EQ(hwModel(), stringFromSysctl("hw.model"));
+    if (std::filesystem::exists("/proc/cpuinfo")) {
+        EXPECT_FALSE(threads().empty());
+        EXPECT_GT(std::stoi(threads()), 0);
+    }
+    for (const std::string* text : {&processor(), &cores(), &vendor(), &family(), &hwModel()}) {
+        EXPECT_EQ(text->find('\n'), std::string::npos);
+        EXPECT_EQ(text->find('\0'), std::string::npos);
+    }
+}
+
+TEST(MachineInformationTest, ResidentMemory) {
+    auto bytes = residentMemoryBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(*bytes, 1024u * 1024u);
+}
+
+TEST(RandomUUIDTest, CanonicalVersionFourAndDistinct) {
+    const std::regex canonical(
+        "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        std::string uuid = randomUUIDString();
+        EXPECT_TRUE(std::regex_match(uuid, canonical)) << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(ModelStateTest, DescriptionsAndBusyStates) {
+    const std::pair<const char*, bool> expected[] = {
+        {"Unloading", true},   {"Unloaded", false},    {"Loading", true},
+        {"Loaded", false},     {"Specializing", true}, {"Specialized", false},
+        {"Downloading", true}, {"Downloaded", false},
+    };
+    ASSERT_EQ(allModelStates.size(), std::size(expected));
+    for (size_t i = 0; i < allModelStates.size(); ++i) {
+        EXPECT_EQ(description(allModelStates[i]), expected[i].first);
+        EXPECT_EQ(isBusy(allModelStates[i]), expected[i].second) << expected[i].first;
+    }
+}
+
+} // namespace
+} // namespace korvan
