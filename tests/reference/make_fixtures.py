@@ -1,11 +1,11 @@
-"""Makes the reference fixtures of tests/engine/data/reference/.
+"""Makes the reference fixtures of tests/core/data/reference/.
 
 For each weight precision, runs tools/model-generator into a temporary folder, computes the
 reference outputs of a known 30-s signal through mel, encoder and a few decoder steps, and stores
 small slices of them (no weights) as safetensors. The generator arguments go into the fixture
 so that the C++ test regenerates the identical model.
 
-Usage: /usr/bin/python3 make_fixtures.py --generator <path to model-generator> [--out DIR]
+Usage: /usr/bin/python3 make_fixtures.py [--generator <path to model-generator>] [--out DIR]
 """
 
 import argparse
@@ -64,9 +64,10 @@ def test_signal():
 
 
 def initial_cache(seed, rows):
-    """Stale cache contents [rows, 224] in [-2, 2): masked entries must have no effect."""
-    values = 2.0 * splitmix_uniform(seed, rows * wr.KV_CACHE_LENGTH)
-    return wr.to_float16(values.reshape(rows, wr.KV_CACHE_LENGTH))
+    """Stale cache contents [rows, 224]: multiples of 1/256 in [-2, 2), exact in float16.
+    Masked entries must have no effect."""
+    values = np.floor(splitmix_uniform(seed, rows * wr.KV_CACHE_LENGTH) * 512.0) / 256.0
+    return torch.from_numpy(values.reshape(rows, wr.KV_CACHE_LENGTH))
 
 
 def decoder_steps(decoder, encoder_output, n_vocab):
@@ -107,15 +108,26 @@ def run_generator(generator, precision, folder):
     return arguments
 
 
-def fixture_for(generator, precision, audio, out_dir):
+def mel_fixture(audio, out_dir):
+    """The front end does not depend on the weights: both band counts, once."""
+    tensors = {
+        f"mel{n_mels}": strided(wr.log_mel_spectrogram(audio, n_mels), MEL_FRAME_STRIDE)
+        for n_mels in (80, 128)
+    }
+    metadata = {"signal_seed": str(SIGNAL_SEED), "mel_frame_stride": str(MEL_FRAME_STRIDE)}
+    save(out_dir / "mel.safetensors", tensors, metadata)
+
+
+def model_fixture(generator, precision, audio, out_dir):
     with tempfile.TemporaryDirectory() as tmp:
         folder = Path(tmp) / "model"
         arguments = run_generator(generator, precision, folder)
         reference = wr.WhisperReference(folder)
     dims = reference.encoder.description["dims"]
-    mel = wr.to_float16(reference.mel(audio))
-    encoder_output = wr.to_float16(reference.encoder(mel))
-    positions, steps = decoder_steps(reference.decoder, encoder_output, dims["n_vocab"])
+    # Each model gets its input rounded to float16, as the engine hands it over; the stored
+    # outputs are the unrounded reference values.
+    encoder_output = reference.encoder(wr.to_float16(reference.mel(audio)))
+    positions, steps = decoder_steps(reference.decoder, wr.to_float16(encoder_output), dims["n_vocab"])
 
     logits = torch.stack([s["logits"] for s in steps]).numpy()
     logits_stride = max(1, -(-logits.shape[1] // MAX_FULL_LOGITS))
@@ -128,10 +140,6 @@ def fixture_for(generator, precision, audio, out_dir):
             torch.stack([s["alignment"] for s in steps]).numpy(), ALIGNMENT_STRIDE
         ),
     }
-    if precision == "f32":
-        # The front end does not depend on the weights: stored once.
-        tensors["melspectrogram_features"] = strided(mel.numpy(), MEL_FRAME_STRIDE)
-    tensors = {name: value.astype(np.float32) for name, value in tensors.items()}
     metadata = {
         "generator_arguments": json.dumps(arguments),
         "signal_seed": str(SIGNAL_SEED),
@@ -139,26 +147,31 @@ def fixture_for(generator, precision, audio, out_dir):
         "value_cache_seed": str(CACHE_SEED + 1),
         "token_ids": json.dumps([t % dims["n_vocab"] for t in TOKEN_IDS]),
         "positions": json.dumps(positions),
-        "mel_frame_stride": str(MEL_FRAME_STRIDE),
         "encoder_position_stride": str(ENCODER_POSITION_STRIDE),
         "logits_stride": str(logits_stride),
         "alignment_stride": str(ALIGNMENT_STRIDE),
     }
-    path = out_dir / f"{PRESET}_{precision}.safetensors"
+    save(out_dir / f"{PRESET}_{precision}.safetensors", tensors, metadata)
+
+
+def save(path, tensors, metadata):
+    tensors = {name: np.asarray(value, dtype=np.float32) for name, value in tensors.items()}
     wr.write_safetensors(path, tensors, metadata)
     print(f"{path}: {path.stat().st_size} bytes", file=sys.stderr)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--generator", required=True, help="the built model-generator tool")
-    default_out = Path(__file__).resolve().parents[1] / "engine" / "data" / "reference"
+    parser.add_argument("--generator", help="the built model-generator tool (without it, only the mel fixture)")
+    default_out = Path(__file__).resolve().parents[1] / "core" / "data" / "reference"
     parser.add_argument("--out", type=Path, default=default_out)
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
     audio = test_signal()
-    for precision in PRECISIONS:
-        fixture_for(args.generator, precision, audio, args.out)
+    mel_fixture(audio, args.out)
+    if args.generator:
+        for precision in PRECISIONS:
+            model_fixture(args.generator, precision, audio, args.out)
 
 
 if __name__ == "__main__":
