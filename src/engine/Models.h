@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ConcurrencyUtilities.h"
+#include "engine/core/ml/MLMultiArray.h"
 
 #include <array>
 #include <cfloat>
@@ -14,10 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace korvan {
-class MLMultiArray;
-}
 
 namespace parlet {
 
