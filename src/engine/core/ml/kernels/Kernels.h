@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/ml/kernels/CpuFeatures.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvan {
+
+// Arguments of the attention kernel for one head. Keys come transposed (kt: row c holds feature c
+// of every key, so scores for a run of keys are one vector product); values row by row.
+// keyBias (optional) is added to every score of its key; with causal set, query row i sees keys
+// j <= i + causalShift only. A query row that sees no key gets zeros.
+template <typename KV>
+struct AttentionArgs {
+    const float* q = nullptr; // [nq][ldq]
+    std::size_t ldq = 0;
+    const KV* kt = nullptr; // [d][ldkt]
+    std::size_t ldkt = 0;
+    const KV* v = nullptr; // [nk][ldv]
+    std::size_t ldv = 0;
+    float* out = nullptr; // [nq][ldo]
+    std::size_t ldo = 0;
+    std::size_t nq = 0;
+    std::size_t nk = 0;
+    std::size_t d = 0;
+    float scale = 1.0f;
+    const float* keyBias = nullptr; // [nk], added to every score of that key
+    bool causal = false;
+    std::size_t causalShift = 0;
+};
+
+// Scratch floats the attention kernel needs for one call.
+std::size_t attentionScratchFloats(std::size_t d);
+
+// Raw 16-bit floats are passed as uint16_t bit patterns (IEEE half or bfloat16).
+struct KernelTable {
+    IsaLevel level;
+
+    // y[r] = dot(x, row r of w) * (scale ? scale[r] : 1) for r in [0, rows); rows are k long.
+    void (*gemvF32)(const float* x, const float* w, std::size_t k, std::size_t rows, float* y);
+    void (*gemvF16)(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
+    void (*gemvBf16)(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
+    void (*gemvInt8)(const float* x, const int8_t* w, const float* scale, std::size_t k,
+                     std::size_t rows, float* y);
+
+    void (*f32ToF16)(const float* src, uint16_t* dst, std::size_t n);
+    void (*f16ToF32)(const uint16_t* src, float* dst, std::size_t n);
+    void (*f32ToBf16)(const float* src, uint16_t* dst, std::size_t n); // round to nearest even
+    void (*bf16ToF32)(const uint16_t* src, float* dst, std::size_t n);
+    void (*int8ToF32)(const int8_t* src, float scale, float* dst, std::size_t n);
+
+    // y = (x - mean) / sqrt(var + eps) * gamma + beta over one row of n.
+    void (*layerNormRow)(const float* x, const float* gamma, const float* beta, float* y,
+                         std::size_t n, float eps);
+    // In place: exact GELU, x * (1 + erf(x / sqrt 2)) / 2.
+    void (*gelu)(float* x, std::size_t n);
+    // In place: softmax over one row.
+    void (*softmaxRow)(float* x, std::size_t n);
+    // y += x.
+    void (*addInPlace)(float* y, const float* x, std::size_t n);
+    // y += a * x.
+    void (*axpy)(float a, const float* x, float* y, std::size_t n);
+
+    // Fused attention (online softmax, key blocks) for query rows [0, nq) of one head.
+    void (*attentionF32)(const AttentionArgs<float>& args, float* scratch);
+    void (*attentionF16)(const AttentionArgs<uint16_t>& args, float* scratch);
+};
+
+// The table for the active level (see activeIsaLevel), or for a given one (clamped to what the
+// processor supports).
+const KernelTable& kernels();
+const KernelTable& kernelsFor(IsaLevel level);
+
+} // namespace korvan

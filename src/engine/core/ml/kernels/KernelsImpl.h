@@ -1,0 +1,507 @@
+#pragma once
+
+// Kernel bodies written once over a vector type `Vec` (VecAvx2.h or VecAvx512.h). Each ISA
+// translation unit includes this inside its own namespace and is compiled with its own flags, so
+// nothing here may pull in standard-library templates (they would be merged across the units).
+//
+// Expects, before inclusion: namespace korvan::isa_xxx { struct Vec; } and "Kernels.h".
+
+namespace scalar {
+
+inline float fromHalf(uint16_t h) {
+    return _cvtsh_ss(h);
+}
+inline uint16_t toHalf(float f) {
+    return _cvtss_sh(f, _MM_FROUND_TO_NEAREST_INT);
+}
+inline float fromBf16(uint16_t h) {
+    uint32_t bits = static_cast<uint32_t>(h) << 16;
+    float f;
+    __builtin_memcpy(&f, &bits, sizeof f);
+    return f;
+}
+inline uint16_t toBf16(float f) {
+    uint32_t bits;
+    __builtin_memcpy(&bits, &f, sizeof bits);
+    bits += 0x7fffu + ((bits >> 16) & 1u);
+    return static_cast<uint16_t>(bits >> 16);
+}
+inline float maxf(float a, float b) {
+    return a > b ? a : b;
+}
+inline std::size_t minz(std::size_t a, std::size_t b) {
+    return a < b ? a : b;
+}
+
+} // namespace scalar
+
+// Element loaders so that one kernel body serves every weight type.
+struct LoadF32 {
+    using T = float;
+    static Vec::F vec(const float* p) { return Vec::load(p); }
+    static float one(const float* p) { return *p; }
+};
+struct LoadF16 {
+    using T = uint16_t;
+    static Vec::F vec(const uint16_t* p) { return Vec::loadF16(p); }
+    static float one(const uint16_t* p) { return scalar::fromHalf(*p); }
+};
+struct LoadBf16 {
+    using T = uint16_t;
+    static Vec::F vec(const uint16_t* p) { return Vec::loadBf16(p); }
+    static float one(const uint16_t* p) { return scalar::fromBf16(*p); }
+};
+struct LoadInt8 {
+    using T = int8_t;
+    static Vec::F vec(const int8_t* p) { return Vec::loadInt8(p); }
+    static float one(const int8_t* p) { return static_cast<float>(*p); }
+};
+
+// Four rows at a time so that each vector of x is loaded once per four weight vectors.
+template <typename L>
+void gemv(const float* x, const typename L::T* w, const float* scale, std::size_t k,
+          std::size_t rows, float* y) {
+    constexpr std::size_t W = Vec::width;
+    const std::size_t kv = k - k % W;
+    std::size_t r = 0;
+    for (; r + 4 <= rows; r += 4) {
+        const typename L::T* w0 = w + r * k;
+        const typename L::T* w1 = w0 + k;
+        const typename L::T* w2 = w1 + k;
+        const typename L::T* w3 = w2 + k;
+        Vec::F a0 = Vec::zero(), a1 = Vec::zero(), a2 = Vec::zero(), a3 = Vec::zero();
+        for (std::size_t c = 0; c < kv; c += W) {
+            Vec::F xv = Vec::load(x + c);
+            a0 = Vec::fma(xv, L::vec(w0 + c), a0);
+            a1 = Vec::fma(xv, L::vec(w1 + c), a1);
+            a2 = Vec::fma(xv, L::vec(w2 + c), a2);
+            a3 = Vec::fma(xv, L::vec(w3 + c), a3);
+        }
+        float s0 = Vec::reduceAdd(a0), s1 = Vec::reduceAdd(a1);
+        float s2 = Vec::reduceAdd(a2), s3 = Vec::reduceAdd(a3);
+        for (std::size_t c = kv; c < k; ++c) {
+            s0 += x[c] * L::one(w0 + c);
+            s1 += x[c] * L::one(w1 + c);
+            s2 += x[c] * L::one(w2 + c);
+            s3 += x[c] * L::one(w3 + c);
+        }
+        if (scale) {
+            s0 *= scale[r];
+            s1 *= scale[r + 1];
+            s2 *= scale[r + 2];
+            s3 *= scale[r + 3];
+        }
+        y[r] = s0;
+        y[r + 1] = s1;
+        y[r + 2] = s2;
+        y[r + 3] = s3;
+    }
+    for (; r < rows; ++r) {
+        const typename L::T* wr = w + r * k;
+        Vec::F a = Vec::zero();
+        for (std::size_t c = 0; c < kv; c += W) {
+            a = Vec::fma(Vec::load(x + c), L::vec(wr + c), a);
+        }
+        float s = Vec::reduceAdd(a);
+        for (std::size_t c = kv; c < k; ++c) {
+            s += x[c] * L::one(wr + c);
+        }
+        y[r] = scale ? s * scale[r] : s;
+    }
+}
+
+inline void gemvF32(const float* x, const float* w, std::size_t k, std::size_t rows, float* y) {
+    gemv<LoadF32>(x, w, nullptr, k, rows, y);
+}
+inline void gemvF16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
+    gemv<LoadF16>(x, w, nullptr, k, rows, y);
+}
+inline void gemvBf16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
+    gemv<LoadBf16>(x, w, nullptr, k, rows, y);
+}
+inline void gemvInt8(const float* x, const int8_t* w, const float* scale, std::size_t k,
+                     std::size_t rows, float* y) {
+    gemv<LoadInt8>(x, w, scale, k, rows, y);
+}
+
+inline void f32ToF16(const float* src, uint16_t* dst, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::storeF16(dst + i, Vec::load(src + i));
+    }
+    for (; i < n; ++i) {
+        dst[i] = scalar::toHalf(src[i]);
+    }
+}
+inline void f16ToF32(const uint16_t* src, float* dst, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(dst + i, Vec::loadF16(src + i));
+    }
+    for (; i < n; ++i) {
+        dst[i] = scalar::fromHalf(src[i]);
+    }
+}
+inline void f32ToBf16(const float* src, uint16_t* dst, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::storeBf16(dst + i, Vec::load(src + i));
+    }
+    for (; i < n; ++i) {
+        dst[i] = scalar::toBf16(src[i]);
+    }
+}
+inline void bf16ToF32(const uint16_t* src, float* dst, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(dst + i, Vec::loadBf16(src + i));
+    }
+    for (; i < n; ++i) {
+        dst[i] = scalar::fromBf16(src[i]);
+    }
+}
+inline void int8ToF32(const int8_t* src, float scale, float* dst, std::size_t n) {
+    std::size_t i = 0;
+    const Vec::F s = Vec::set1(scale);
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(dst + i, Vec::mul(Vec::loadInt8(src + i), s));
+    }
+    for (; i < n; ++i) {
+        dst[i] = static_cast<float>(src[i]) * scale;
+    }
+}
+
+inline float sum(const float* x, std::size_t n) {
+    std::size_t i = 0;
+    Vec::F a = Vec::zero();
+    for (; i + Vec::width <= n; i += Vec::width) {
+        a = Vec::add(a, Vec::load(x + i));
+    }
+    float s = Vec::reduceAdd(a);
+    for (; i < n; ++i) {
+        s += x[i];
+    }
+    return s;
+}
+
+inline void layerNormRow(const float* x, const float* gamma, const float* beta, float* y,
+                         std::size_t n, float eps) {
+    const float mean = sum(x, n) / static_cast<float>(n);
+    const Vec::F m = Vec::set1(mean);
+    std::size_t i = 0;
+    Vec::F acc = Vec::zero();
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::F d = Vec::sub(Vec::load(x + i), m);
+        acc = Vec::fma(d, d, acc);
+    }
+    float var = Vec::reduceAdd(acc);
+    for (; i < n; ++i) {
+        var += (x[i] - mean) * (x[i] - mean);
+    }
+    var /= static_cast<float>(n);
+    const float inv = 1.0f / __builtin_sqrtf(var + eps);
+    const Vec::F iv = Vec::set1(inv);
+    for (i = 0; i + Vec::width <= n; i += Vec::width) {
+        Vec::F d = Vec::mul(Vec::sub(Vec::load(x + i), m), iv);
+        Vec::store(y + i, Vec::fma(d, Vec::load(gamma + i), Vec::load(beta + i)));
+    }
+    for (; i < n; ++i) {
+        y[i] = (x[i] - mean) * inv * gamma[i] + beta[i];
+    }
+}
+
+// erf by Abramowitz and Stegun 7.1.26 (absolute error below 1.5e-7).
+inline Vec::F erf(Vec::F x) {
+    const Vec::F ax = Vec::abs(x);
+    const Vec::F t =
+        Vec::div(Vec::set1(1.0f), Vec::fma(Vec::set1(0.3275911f), ax, Vec::set1(1.0f)));
+    Vec::F p = Vec::set1(1.061405429f);
+    p = Vec::fma(p, t, Vec::set1(-1.453152027f));
+    p = Vec::fma(p, t, Vec::set1(1.421413741f));
+    p = Vec::fma(p, t, Vec::set1(-0.284496736f));
+    p = Vec::fma(p, t, Vec::set1(0.254829592f));
+    p = Vec::mul(p, t);
+    const Vec::F e = Vec::exp(Vec::mul(Vec::sub(Vec::zero(), ax), ax));
+    const Vec::F r = Vec::sub(Vec::set1(1.0f), Vec::mul(p, e));
+    return Vec::copySign(r, x);
+}
+
+inline void gelu(float* x, std::size_t n) {
+    const Vec::F half = Vec::set1(0.5f);
+    const Vec::F invSqrt2 = Vec::set1(0.70710678118654752f);
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::F v = Vec::load(x + i);
+        Vec::F e = erf(Vec::mul(v, invSqrt2));
+        Vec::store(x + i, Vec::mul(Vec::mul(half, v), Vec::add(Vec::set1(1.0f), e)));
+    }
+    if (i < n) {
+        float tail[Vec::width] = {};
+        for (std::size_t j = i; j < n; ++j) {
+            tail[j - i] = x[j];
+        }
+        Vec::F v = Vec::load(tail);
+        Vec::F e = erf(Vec::mul(v, invSqrt2));
+        Vec::store(tail, Vec::mul(Vec::mul(half, v), Vec::add(Vec::set1(1.0f), e)));
+        for (std::size_t j = i; j < n; ++j) {
+            x[j] = tail[j - i];
+        }
+    }
+}
+
+// Writes e^(x - shift) over n values in place and returns their sum.
+inline float expShiftedInPlace(float* x, std::size_t n, float shift) {
+    const Vec::F s = Vec::set1(shift);
+    Vec::F acc = Vec::zero();
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::F e = Vec::exp(Vec::sub(Vec::load(x + i), s));
+        Vec::store(x + i, e);
+        acc = Vec::add(acc, e);
+    }
+    float total = Vec::reduceAdd(acc);
+    if (i < n) {
+        float tail[Vec::width];
+        for (std::size_t j = 0; j < Vec::width; ++j) {
+            tail[j] = i + j < n ? x[i + j] : shift;
+        }
+        Vec::store(tail, Vec::exp(Vec::sub(Vec::load(tail), s)));
+        for (std::size_t j = i; j < n; ++j) {
+            x[j] = tail[j - i];
+            total += tail[j - i];
+        }
+    }
+    return total;
+}
+
+inline float maxOf(const float* x, std::size_t n) {
+    float m = -__builtin_inff();
+    std::size_t i = 0;
+    if (n >= Vec::width) {
+        Vec::F a = Vec::load(x);
+        for (i = Vec::width; i + Vec::width <= n; i += Vec::width) {
+            a = Vec::max(a, Vec::load(x + i));
+        }
+        m = Vec::reduceMax(a);
+    }
+    for (; i < n; ++i) {
+        m = scalar::maxf(m, x[i]);
+    }
+    return m;
+}
+
+inline void softmaxRow(float* x, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    const float m = maxOf(x, n);
+    const float total = expShiftedInPlace(x, n, m);
+    const Vec::F inv = Vec::set1(1.0f / total);
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(x + i, Vec::mul(Vec::load(x + i), inv));
+    }
+    for (; i < n; ++i) {
+        x[i] /= total;
+    }
+}
+
+inline void addInPlace(float* y, const float* x, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(y + i, Vec::add(Vec::load(y + i), Vec::load(x + i)));
+    }
+    for (; i < n; ++i) {
+        y[i] += x[i];
+    }
+}
+
+inline void axpy(float a, const float* x, float* y, std::size_t n) {
+    const Vec::F av = Vec::set1(a);
+    std::size_t i = 0;
+    for (; i + Vec::width <= n; i += Vec::width) {
+        Vec::store(y + i, Vec::fma(av, Vec::load(x + i), Vec::load(y + i)));
+    }
+    for (; i < n; ++i) {
+        y[i] += a * x[i];
+    }
+}
+
+// Fused attention. Query rows go in groups of kRows; keys in blocks of kKeyBlock. For each block:
+// scores = q·kt (vector over keys), running maximum and sum per row (online softmax), the output
+// accumulator rescaled and fed with p·v. Scores of the whole row are never stored.
+constexpr std::size_t kRows = 4;
+constexpr std::size_t kKeyBlock = 256;
+
+template <typename L>
+void attention(const AttentionArgs<typename L::T>& a, float* scratch) {
+    constexpr std::size_t W = Vec::width;
+    const std::size_t d = a.d;
+    float* qs = scratch;                      // [kRows][d] scaled queries
+    float* acc = qs + kRows * d;              // [kRows][d] output accumulators
+    float* scores = acc + kRows * d;          // [kRows][kKeyBlock]
+    float* vrow = scores + kRows * kKeyBlock; // [d] one value row in f32 (tails)
+    const float negInf = -__builtin_inff();
+
+    for (std::size_t i0 = 0; i0 < a.nq; i0 += kRows) {
+        const std::size_t rows = scalar::minz(kRows, a.nq - i0);
+        float rowMax[kRows];
+        float rowSum[kRows];
+        for (std::size_t r = 0; r < kRows; ++r) {
+            rowMax[r] = negInf;
+            rowSum[r] = 0.0f;
+            for (std::size_t c = 0; c < d; ++c) {
+                qs[r * d + c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
+                acc[r * d + c] = 0.0f;
+            }
+        }
+        std::size_t keyEnd = a.nk;
+        if (a.causal) {
+            keyEnd = scalar::minz(a.nk, i0 + rows - 1 + a.causalShift + 1);
+        }
+        for (std::size_t j0 = 0; j0 < keyEnd; j0 += kKeyBlock) {
+            const std::size_t nb = scalar::minz(kKeyBlock, keyEnd - j0);
+            const std::size_t nbv = nb - nb % W;
+            // Scores for the block.
+            for (std::size_t j = 0; j < nbv; j += W) {
+                Vec::F s0 = Vec::zero(), s1 = Vec::zero(), s2 = Vec::zero(), s3 = Vec::zero();
+                const typename L::T* kcol = a.kt + j0 + j;
+                for (std::size_t c = 0; c < d; ++c) {
+                    Vec::F kv = L::vec(kcol + c * a.ldkt);
+                    s0 = Vec::fma(Vec::set1(qs[c]), kv, s0);
+                    s1 = Vec::fma(Vec::set1(qs[d + c]), kv, s1);
+                    s2 = Vec::fma(Vec::set1(qs[2 * d + c]), kv, s2);
+                    s3 = Vec::fma(Vec::set1(qs[3 * d + c]), kv, s3);
+                }
+                Vec::store(scores + j, s0);
+                Vec::store(scores + kKeyBlock + j, s1);
+                Vec::store(scores + 2 * kKeyBlock + j, s2);
+                Vec::store(scores + 3 * kKeyBlock + j, s3);
+            }
+            for (std::size_t j = nbv; j < nb; ++j) {
+                float s[kRows] = {};
+                for (std::size_t c = 0; c < d; ++c) {
+                    const float kv = L::one(a.kt + c * a.ldkt + j0 + j);
+                    for (std::size_t r = 0; r < kRows; ++r) {
+                        s[r] += qs[r * d + c] * kv;
+                    }
+                }
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    scores[r * kKeyBlock + j] = s[r];
+                }
+            }
+            // Masks, then the online softmax update per row.
+            float rowScale[kRows];
+            for (std::size_t r = 0; r < rows; ++r) {
+                float* s = scores + r * kKeyBlock;
+                if (a.keyBias) {
+                    addInPlace(s, a.keyBias + j0, nb);
+                }
+                std::size_t visible = nb;
+                if (a.causal) {
+                    const std::size_t last = i0 + r + a.causalShift; // last visible key
+                    visible = last < j0 ? 0 : scalar::minz(nb, last - j0 + 1);
+                }
+                for (std::size_t j = visible; j < nb; ++j) {
+                    s[j] = negInf;
+                }
+                const float blockMax = visible ? maxOf(s, visible) : negInf;
+                const float newMax = scalar::maxf(rowMax[r], blockMax);
+                if (newMax == negInf) {
+                    rowScale[r] = 1.0f;
+                    for (std::size_t j = 0; j < nb; ++j) {
+                        s[j] = 0.0f;
+                    }
+                    continue;
+                }
+                rowScale[r] = rowMax[r] == negInf ? 0.0f : __builtin_expf(rowMax[r] - newMax);
+                const float blockSum = expShiftedInPlace(s, visible, newMax);
+                for (std::size_t j = visible; j < nb; ++j) {
+                    s[j] = 0.0f;
+                }
+                rowSum[r] = rowSum[r] * rowScale[r] + blockSum;
+                rowMax[r] = newMax;
+            }
+            for (std::size_t r = rows; r < kRows; ++r) {
+                rowScale[r] = 0.0f;
+                for (std::size_t j = 0; j < nb; ++j) {
+                    scores[r * kKeyBlock + j] = 0.0f;
+                }
+            }
+            // acc = acc * rowScale + p · v, a vector of features at a time.
+            const std::size_t dv = d - d % W;
+            for (std::size_t c = 0; c < dv; c += W) {
+                Vec::F o0 = Vec::mul(Vec::load(acc + c), Vec::set1(rowScale[0]));
+                Vec::F o1 = Vec::mul(Vec::load(acc + d + c), Vec::set1(rowScale[1]));
+                Vec::F o2 = Vec::mul(Vec::load(acc + 2 * d + c), Vec::set1(rowScale[2]));
+                Vec::F o3 = Vec::mul(Vec::load(acc + 3 * d + c), Vec::set1(rowScale[3]));
+                const typename L::T* vcol = a.v + j0 * a.ldv + c;
+                for (std::size_t j = 0; j < nb; ++j) {
+                    Vec::F vv = L::vec(vcol + j * a.ldv);
+                    o0 = Vec::fma(Vec::set1(scores[j]), vv, o0);
+                    o1 = Vec::fma(Vec::set1(scores[kKeyBlock + j]), vv, o1);
+                    o2 = Vec::fma(Vec::set1(scores[2 * kKeyBlock + j]), vv, o2);
+                    o3 = Vec::fma(Vec::set1(scores[3 * kKeyBlock + j]), vv, o3);
+                }
+                Vec::store(acc + c, o0);
+                Vec::store(acc + d + c, o1);
+                Vec::store(acc + 2 * d + c, o2);
+                Vec::store(acc + 3 * d + c, o3);
+            }
+            if (dv < d) {
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    for (std::size_t c = dv; c < d; ++c) {
+                        acc[r * d + c] *= rowScale[r];
+                    }
+                }
+                for (std::size_t j = 0; j < nb; ++j) {
+                    for (std::size_t c = dv; c < d; ++c) {
+                        vrow[c] = L::one(a.v + (j0 + j) * a.ldv + c);
+                    }
+                    for (std::size_t r = 0; r < kRows; ++r) {
+                        const float p = scores[r * kKeyBlock + j];
+                        for (std::size_t c = dv; c < d; ++c) {
+                            acc[r * d + c] += p * vrow[c];
+                        }
+                    }
+                }
+            }
+        }
+        for (std::size_t r = 0; r < rows; ++r) {
+            const float inv = rowSum[r] > 0.0f ? 1.0f / rowSum[r] : 0.0f;
+            float* o = a.out + (i0 + r) * a.ldo;
+            for (std::size_t c = 0; c < d; ++c) {
+                o[c] = acc[r * d + c] * inv;
+            }
+        }
+    }
+}
+
+inline void attentionF32(const AttentionArgs<float>& a, float* scratch) {
+    attention<LoadF32>(a, scratch);
+}
+inline void attentionF16(const AttentionArgs<uint16_t>& a, float* scratch) {
+    attention<LoadF16>(a, scratch);
+}
+
+constexpr KernelTable makeTable(IsaLevel level) {
+    KernelTable t{};
+    t.level = level;
+    t.gemvF32 = gemvF32;
+    t.gemvF16 = gemvF16;
+    t.gemvBf16 = gemvBf16;
+    t.gemvInt8 = gemvInt8;
+    t.f32ToF16 = f32ToF16;
+    t.f16ToF32 = f16ToF32;
+    t.f32ToBf16 = f32ToBf16;
+    t.bf16ToF32 = bf16ToF32;
+    t.int8ToF32 = int8ToF32;
+    t.layerNormRow = layerNormRow;
+    t.gelu = gelu;
+    t.softmaxRow = softmaxRow;
+    t.addInPlace = addInPlace;
+    t.axpy = axpy;
+    t.attentionF32 = attentionF32;
+    t.attentionF16 = attentionF16;
+    return t;
+}

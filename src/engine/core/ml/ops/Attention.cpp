@@ -1,0 +1,96 @@
+#include "engine/core/ml/ops/Attention.h"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/Parallel.h"
+
+#include <cmath>
+#include <vector>
+
+namespace korvan {
+namespace {
+
+// Query rows per task: enough work per task, enough tasks for both threads.
+constexpr std::size_t kQueryBlock = 64;
+
+template <typename KV>
+void run(const float* q, std::size_t ldq, const KV* kt, std::size_t ldkt, const KV* v,
+         std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& o, float* out,
+         std::size_t ldo) {
+    const KernelTable& k = kernels();
+    const std::size_t d = o.headDim;
+    const std::size_t queryBlocks = (nq + kQueryBlock - 1) / kQueryBlock;
+    parallelRanges(o.heads * queryBlocks, 1, [&](std::size_t task, std::size_t) {
+        const std::size_t head = task / queryBlocks;
+        const std::size_t q0 = (task % queryBlocks) * kQueryBlock;
+        std::vector<float> scratch(attentionScratchFloats(d));
+        AttentionArgs<KV> a;
+        a.q = q + q0 * ldq + head * d;
+        a.ldq = ldq;
+        a.kt = kt + head * d * ldkt;
+        a.ldkt = ldkt;
+        a.v = v + head * d;
+        a.ldv = ldv;
+        a.out = out + q0 * ldo + head * d;
+        a.ldo = ldo;
+        a.nq = nq - q0 < kQueryBlock ? nq - q0 : kQueryBlock;
+        a.nk = nk;
+        a.d = d;
+        a.scale = 1.0f / std::sqrt(static_cast<float>(d));
+        a.keyBias = o.keyBias;
+        a.causal = o.causal;
+        a.causalShift = o.causalShift + q0;
+        if constexpr (sizeof(KV) == sizeof(float)) {
+            k.attentionF32(a, scratch.data());
+        } else {
+            k.attentionF16(a, scratch.data());
+        }
+    });
+}
+
+} // namespace
+
+void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk, const float* v,
+               std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& options,
+               float* out, std::size_t ldo) {
+    const std::size_t width = options.heads * options.headDim;
+    std::vector<float> kt(width * nk);
+    parallelRanges(width, 64, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = 0; j < nk; ++j) {
+            const float* row = k + j * ldk;
+            for (std::size_t c = begin; c < end; ++c) {
+                kt[c * nk + j] = row[c];
+            }
+        }
+    });
+    run<float>(q, ldq, kt.data(), nk, v, ldv, nq, nk, options, out, ldo);
+}
+
+void attentionTransposed(const float* q, std::size_t ldq, const float* kt, std::size_t ldkt,
+                         const float* v, std::size_t ldv, std::size_t nq, std::size_t nk,
+                         const AttentionOptions& options, float* out, std::size_t ldo) {
+    run<float>(q, ldq, kt, ldkt, v, ldv, nq, nk, options, out, ldo);
+}
+
+void attentionTransposed(const float* q, std::size_t ldq, const uint16_t* kt, std::size_t ldkt,
+                         const uint16_t* v, std::size_t ldv, std::size_t nq, std::size_t nk,
+                         const AttentionOptions& options, float* out, std::size_t ldo) {
+    run<uint16_t>(q, ldq, kt, ldkt, v, ldv, nq, nk, options, out, ldo);
+}
+
+void attentionWeights(const float* q, const uint16_t* kt, std::size_t ldkt, std::size_t nk,
+                      std::size_t head, const AttentionOptions& options, float* weights) {
+    const KernelTable& k = kernels();
+    const std::size_t d = options.headDim;
+    const float scale = 1.0f / std::sqrt(static_cast<float>(d));
+    std::vector<float> row(nk);
+    for (std::size_t j = 0; j < nk; ++j) {
+        weights[j] = options.keyBias ? options.keyBias[j] : 0.0f;
+    }
+    for (std::size_t c = 0; c < d; ++c) {
+        k.f16ToF32(kt + (head * d + c) * ldkt, row.data(), nk);
+        k.axpy(q[head * d + c] * scale, row.data(), weights, nk);
+    }
+    k.softmaxRow(weights, nk);
+}
+
+} // namespace korvan

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvan {
+
+// Multi-head attention: head h reads columns [h·headDim, (h+1)·headDim) of q, k, v and writes the
+// same columns of out. Scores are scaled by 1/sqrt(headDim).
+struct AttentionOptions {
+    std::size_t heads = 1;
+    std::size_t headDim = 64;
+    bool causal = false; // query i sees keys j <= i + causalShift
+    std::size_t causalShift = 0;
+    const float* keyBias = nullptr; // [nk], added to every score of that key (masks)
+};
+
+// Fused attention: online softmax over key blocks; the nq × nk scores are never stored.
+// q: [nq][ldq]; k, v: [nk][ldk], [nk][ldv]; out: [nq][ldo].
+void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk, const float* v,
+               std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& options,
+               float* out, std::size_t ldo);
+
+// The same with keys already transposed: kt is [heads · headDim][ldkt], row h·headDim + c
+// holding feature c of head h for every key. Keys and values as float or IEEE half bits.
+void attentionTransposed(const float* q, std::size_t ldq, const float* kt, std::size_t ldkt,
+                         const float* v, std::size_t ldv, std::size_t nq, std::size_t nk,
+                         const AttentionOptions& options, float* out, std::size_t ldo);
+void attentionTransposed(const float* q, std::size_t ldq, const uint16_t* kt, std::size_t ldkt,
+                         const uint16_t* v, std::size_t ldv, std::size_t nq, std::size_t nk,
+                         const AttentionOptions& options, float* out, std::size_t ldo);
+
+// The softmax weights of one query row for one head over nk transposed half keys (what the
+// fused kernel never materialises; used for the few alignment heads). weights: [nk].
+void attentionWeights(const float* q, const uint16_t* kt, std::size_t ldkt, std::size_t nk,
+                      std::size_t head, const AttentionOptions& options, float* weights);
+
+} // namespace korvan

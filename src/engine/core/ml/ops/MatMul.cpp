@@ -1,0 +1,205 @@
+#include "engine/core/ml/ops/MatMul.h"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/Parallel.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <omp.h>
+#include <oneapi/dnnl/dnnl.hpp>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace korvan {
+namespace {
+
+void gemvRows(const float* x, const WeightMatrix& w, std::size_t begin, std::size_t end, float* y) {
+    const KernelTable& k = kernels();
+    const std::size_t cols = w.cols();
+    const std::size_t rows = end - begin;
+    switch (w.type()) {
+    case WeightType::f32:
+        k.gemvF32(x, static_cast<const float*>(w.row(begin)), cols, rows, y);
+        return;
+    case WeightType::f16:
+        k.gemvF16(x, static_cast<const uint16_t*>(w.row(begin)), cols, rows, y);
+        return;
+    case WeightType::bf16:
+        k.gemvBf16(x, static_cast<const uint16_t*>(w.row(begin)), cols, rows, y);
+        return;
+    case WeightType::int8:
+        k.gemvInt8(x, static_cast<const int8_t*>(w.row(begin)), w.rowScales() + begin, cols, rows,
+                   y);
+        return;
+    }
+}
+
+void storeRow(const float* product, const float* bias, float* y, std::size_t n,
+              Accumulate accumulate) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = product[i] + (bias ? bias[i] : 0.0f);
+        y[i] = accumulate == Accumulate::yes ? y[i] + v : v;
+    }
+}
+
+void matmulGemv(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+                const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
+    const std::size_t n = w.rows();
+    // Pieces of rows small enough to balance two threads and to stay in cache for the m passes.
+    std::size_t grain = std::max<std::size_t>(16, n / (computeThreads() * 8));
+    grain = (grain + 15) / 16 * 16;
+    parallelRanges(n, grain, [&](std::size_t begin, std::size_t end) {
+        float product[1024];
+        for (std::size_t chunk = begin; chunk < end; chunk += 1024) {
+            const std::size_t chunkEnd = std::min(end, chunk + 1024);
+            for (std::size_t i = 0; i < m; ++i) {
+                gemvRows(x + i * ldx, w, chunk, chunkEnd, product);
+                storeRow(product, bias ? bias + chunk : nullptr, y + i * ldy + chunk,
+                         chunkEnd - chunk, accumulate);
+            }
+        }
+    });
+}
+
+// oneDNN primitives by shape, made once and shared (execution of a primitive is thread-safe).
+struct PrimitiveKey {
+    std::size_t m, k, n, ldy;
+    bool accumulate, bias;
+    auto tie() const { return std::tie(m, k, n, ldy, accumulate, bias); }
+    bool operator<(const PrimitiveKey& o) const { return tie() < o.tie(); }
+};
+
+dnnl::engine& cpuEngine() {
+    static dnnl::engine engine(dnnl::engine::kind::cpu, 0);
+    return engine;
+}
+
+struct Bf16Product {
+    dnnl::matmul::primitive_desc pd;
+    dnnl::matmul primitive;
+};
+
+Bf16Product bf16Primitive(const PrimitiveKey& key) {
+    static std::mutex mutex;
+    static std::map<PrimitiveKey, Bf16Product> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(key);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    using dt = dnnl::memory::data_type;
+    using dims = dnnl::memory::dims;
+    const auto m = static_cast<dnnl::memory::dim>(key.m);
+    const auto k = static_cast<dnnl::memory::dim>(key.k);
+    const auto n = static_cast<dnnl::memory::dim>(key.n);
+    dnnl::memory::desc src({m, k}, dt::bf16, dims{k, 1});
+    dnnl::memory::desc weights({k, n}, dt::bf16, dims{1, k});
+    dnnl::memory::desc bias({1, n}, dt::f32, dims{n, 1});
+    dnnl::memory::desc dst({m, n}, dt::f32, dims{static_cast<dnnl::memory::dim>(key.ldy), 1});
+    dnnl::primitive_attr attr;
+    if (key.accumulate) {
+        dnnl::post_ops ops;
+        ops.append_sum(1.0f);
+        attr.set_post_ops(ops);
+    }
+    auto desc = key.bias ? dnnl::matmul::desc(src, weights, bias, dst)
+                         : dnnl::matmul::desc(src, weights, dst);
+    dnnl::matmul::primitive_desc pd(desc, attr, cpuEngine());
+    Bf16Product product{pd, dnnl::matmul(pd)};
+    cache.emplace(key, product);
+    return product;
+}
+
+// Row blocks of x, one per pool thread (oneDNN runs single-threaded inside each: the pool is the
+// only source of parallelism).
+std::size_t rowBlock(std::size_t m) {
+    const std::size_t threads = computeThreads();
+    std::size_t block = (m + threads - 1) / threads;
+    return std::max<std::size_t>(block, 1);
+}
+
+void matmulBf16(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+                const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
+    const std::size_t k = w.cols();
+    const std::size_t n = w.rows();
+    parallelRanges(m, rowBlock(m), [&](std::size_t begin, std::size_t end) {
+        omp_set_num_threads(1);
+        const std::size_t rows = end - begin;
+        std::vector<uint16_t> src(rows * k);
+        for (std::size_t i = 0; i < rows; ++i) {
+            kernels().f32ToBf16(x + (begin + i) * ldx, src.data() + i * k, k);
+        }
+        const PrimitiveKey key{rows, k, n, ldy, accumulate == Accumulate::yes, bias != nullptr};
+        const Bf16Product product = bf16Primitive(key);
+        const dnnl::matmul::primitive_desc& pd = product.pd;
+        dnnl::engine& engine = cpuEngine();
+        dnnl::memory srcMem(pd.src_desc(), engine, src.data());
+        dnnl::memory weightsMem(pd.weights_desc(), engine, const_cast<void*>(w.data()));
+        dnnl::memory dstMem(pd.dst_desc(), engine, y + begin * ldy);
+        std::unordered_map<int, dnnl::memory> args{
+            {DNNL_ARG_SRC, srcMem}, {DNNL_ARG_WEIGHTS, weightsMem}, {DNNL_ARG_DST, dstMem}};
+        if (bias) {
+            args.emplace(DNNL_ARG_BIAS,
+                         dnnl::memory(pd.bias_desc(), engine, const_cast<float*>(bias)));
+        }
+        dnnl::stream stream(engine);
+        product.primitive.execute(stream, args);
+        stream.wait();
+    });
+}
+
+// Any other weight type: panels of weight rows widened to f32, multiplied with sgemm.
+void matmulPanels(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+                  const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
+    const std::size_t k = w.cols();
+    const std::size_t n = w.rows();
+    constexpr std::size_t panel = 128;
+    parallelRanges(n, panel, [&](std::size_t begin, std::size_t end) {
+        omp_set_num_threads(1);
+        const std::size_t rows = end - begin;
+        std::vector<float> wide;
+        const float* b = nullptr;
+        if (w.type() == WeightType::f32) {
+            b = static_cast<const float*>(w.row(begin));
+        } else {
+            wide.resize(rows * k);
+            for (std::size_t r = 0; r < rows; ++r) {
+                w.rowToFloat(begin + r, wide.data() + r * k);
+            }
+            b = wide.data();
+        }
+        const float beta = accumulate == Accumulate::yes ? 1.0f : 0.0f;
+        const auto status =
+            dnnl_sgemm('N', 'T', static_cast<dnnl_dim_t>(m), static_cast<dnnl_dim_t>(rows),
+                       static_cast<dnnl_dim_t>(k), 1.0f, x, static_cast<dnnl_dim_t>(ldx), b,
+                       static_cast<dnnl_dim_t>(k), beta, y + begin, static_cast<dnnl_dim_t>(ldy));
+        if (status != dnnl_success) {
+            throw std::runtime_error("matrix product failed");
+        }
+        if (bias) {
+            for (std::size_t i = 0; i < m; ++i) {
+                kernels().addInPlace(y + i * ldy + begin, bias + begin, rows);
+            }
+        }
+    });
+}
+
+} // namespace
+
+void matmul(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+            const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
+    if (m == 0 || w.rows() == 0) {
+        return;
+    }
+    if (m <= kGemvRowLimit) {
+        matmulGemv(x, m, ldx, w, bias, y, ldy, accumulate);
+    } else if (w.type() == WeightType::bf16) {
+        matmulBf16(x, m, ldx, w, bias, y, ldy, accumulate);
+    } else {
+        matmulPanels(x, m, ldx, w, bias, y, ldy, accumulate);
+    }
+}
+
+} // namespace korvan

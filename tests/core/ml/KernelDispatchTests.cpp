@@ -1,0 +1,126 @@
+#include "NaiveMath.h"
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/MatMul.h"
+
+#include <gtest/gtest.h>
+
+namespace korvan {
+namespace {
+
+using testing::maxRelativeError;
+using testing::randomVector;
+
+// The baseline table and the widest one the processor offers must compute the same results.
+class KernelDispatchTest : public ::testing::Test {
+protected:
+    const KernelTable& base = kernelsFor(IsaLevel::avx2);
+    const KernelTable& wide = kernelsFor(detectedIsaLevel());
+};
+
+TEST_F(KernelDispatchTest, TablesMatchTheirLevels) {
+    EXPECT_EQ(base.level, IsaLevel::avx2);
+    if (detectedIsaLevel() >= IsaLevel::avx512) {
+        EXPECT_EQ(wide.level, IsaLevel::avx512);
+    }
+    setIsaCeiling(IsaLevel::avx2);
+    EXPECT_EQ(activeIsaLevel(), IsaLevel::avx2);
+    EXPECT_EQ(&kernels(), &base);
+    EXPECT_EQ(preferredWeightType(), WeightType::f16);
+    setIsaCeiling(IsaLevel::avx512bf16);
+    EXPECT_EQ(activeIsaLevel(), detectedIsaLevel());
+}
+
+TEST_F(KernelDispatchTest, GemvAgreesForEveryWeightType) {
+    const std::size_t k = 83, rows = 11;
+    const auto x = randomVector(k, 1);
+    const auto wf = randomVector(rows * k, 2);
+    std::vector<uint16_t> wh(rows * k), wb(rows * k);
+    std::vector<int8_t> wi(rows * k);
+    std::vector<float> scale(rows, 0.01f);
+    base.f32ToF16(wf.data(), wh.data(), wh.size());
+    base.f32ToBf16(wf.data(), wb.data(), wb.size());
+    std::vector<uint16_t> wb2(rows * k), wh2(rows * k);
+    wide.f32ToBf16(wf.data(), wb2.data(), wb2.size());
+    wide.f32ToF16(wf.data(), wh2.data(), wh2.size());
+    EXPECT_EQ(wb, wb2);
+    EXPECT_EQ(wh, wh2);
+    for (std::size_t i = 0; i < wi.size(); ++i) {
+        wi[i] = static_cast<int8_t>(wf[i] * 40);
+    }
+    std::vector<float> a(rows), b(rows);
+    base.gemvF32(x.data(), wf.data(), k, rows, a.data());
+    wide.gemvF32(x.data(), wf.data(), k, rows, b.data());
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+    base.gemvF16(x.data(), wh.data(), k, rows, a.data());
+    wide.gemvF16(x.data(), wh.data(), k, rows, b.data());
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+    base.gemvBf16(x.data(), wb.data(), k, rows, a.data());
+    wide.gemvBf16(x.data(), wb.data(), k, rows, b.data());
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+    base.gemvInt8(x.data(), wi.data(), scale.data(), k, rows, a.data());
+    wide.gemvInt8(x.data(), wi.data(), scale.data(), k, rows, b.data());
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+}
+
+TEST_F(KernelDispatchTest, ElementwiseKernelsAgree) {
+    const std::size_t n = 101;
+    const auto x = randomVector(n, 3, 4.0f);
+    const auto gamma = randomVector(n, 4);
+    const auto beta = randomVector(n, 5);
+    std::vector<float> a = x, b = x;
+    base.gelu(a.data(), n);
+    wide.gelu(b.data(), n);
+    EXPECT_LT(maxRelativeError(b, a, 1e-4), 1e-5);
+    a = x;
+    b = x;
+    base.softmaxRow(a.data(), n);
+    wide.softmaxRow(b.data(), n);
+    EXPECT_LT(maxRelativeError(b, a, 1e-6), 1e-5);
+    base.layerNormRow(x.data(), gamma.data(), beta.data(), a.data(), n, 1e-5f);
+    wide.layerNormRow(x.data(), gamma.data(), beta.data(), b.data(), n, 1e-5f);
+    EXPECT_LT(maxRelativeError(b, a, 1e-4), 1e-5);
+}
+
+TEST_F(KernelDispatchTest, AttentionAgrees) {
+    const std::size_t nq = 9, nk = 290, d = 64;
+    const auto q = randomVector(nq * d, 6);
+    const auto kt = randomVector(d * nk, 7);
+    const auto v = randomVector(nk * d, 8);
+    std::vector<float> a(nq * d), b(nq * d), scratch(attentionScratchFloats(d));
+    AttentionArgs<float> args;
+    args.q = q.data();
+    args.ldq = d;
+    args.kt = kt.data();
+    args.ldkt = nk;
+    args.v = v.data();
+    args.ldv = d;
+    args.nq = nq;
+    args.nk = nk;
+    args.d = d;
+    args.scale = 0.125f;
+    args.causal = true;
+    args.causalShift = 270;
+    args.out = a.data();
+    args.ldo = d;
+    base.attentionF32(args, scratch.data());
+    args.out = b.data();
+    wide.attentionF32(args, scratch.data());
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+}
+
+TEST_F(KernelDispatchTest, ForcedBaselineProductMatchesWideProduct) {
+    const std::size_t m = 2, k = 96, n = 40;
+    const auto x = randomVector(m * k, 9);
+    const auto wf = randomVector(n * k, 10);
+    std::vector<float> a(m * n), b(m * n);
+    setIsaCeiling(IsaLevel::avx2);
+    const WeightMatrix baseWeights = WeightMatrix::fromF32(wf.data(), n, k, WeightType::f16);
+    matmul(x.data(), m, k, baseWeights, nullptr, a.data(), n);
+    setIsaCeiling(IsaLevel::avx512bf16);
+    const WeightMatrix wideWeights = WeightMatrix::fromF32(wf.data(), n, k, WeightType::f16);
+    matmul(x.data(), m, k, wideWeights, nullptr, b.data(), n);
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+}
+
+} // namespace
+} // namespace korvan
