@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <zlib.h>
 
 namespace vendra {
@@ -27,6 +26,17 @@ Kind extractFailure(const Bytes& bytes) {
     }
     ADD_FAILURE() << "extract accepted the bytes";
     return Kind::corrupt;
+}
+
+// unzip -t prints "testing: <name>" and, after some padding, "OK" on one line per entry.
+bool entryTestedOk(const std::string& output, const std::string& name) {
+    const auto at = output.find("testing: " + name + " ");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const auto lineEnd = output.find('\n', at);
+    const std::string line = output.substr(at, lineEnd - at);
+    return line.ends_with(" OK");
 }
 
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -95,10 +105,8 @@ TEST(ZipArchive, CommonToolsAcceptWrittenArchive) {
 
     const auto tested = test::runCommand("unzip -t '" + file.string() + "'");
     EXPECT_EQ(tested.exitStatus, 0) << tested.output;
-    EXPECT_TRUE(std::regex_search(tested.output, std::regex("testing: manifest.json +OK")))
-        << tested.output;
-    EXPECT_TRUE(std::regex_search(tested.output, std::regex("testing: project.json +OK")))
-        << tested.output;
+    EXPECT_TRUE(entryTestedOk(tested.output, "manifest.json")) << tested.output;
+    EXPECT_TRUE(entryTestedOk(tested.output, "project.json")) << tested.output;
     EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
 
     const auto listed = test::runCommand("zipinfo -v '" + file.string() + "'");
