@@ -3,7 +3,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace vendra {
 namespace {
@@ -66,12 +70,44 @@ TEST(CharacterCount, CountsExtendedGraphemeClusters) {
     }
 }
 
+int64_t icuClusterCount(const std::string& utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaker(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    breaker->setText(text);
+    int64_t count = 0;
+    for (breaker->first(); breaker->next() != icu::BreakIterator::DONE;) {
+        ++count;
+    }
+    return count;
+}
+
+// Text below U+0300 is counted without the break iterator; its answers must not differ.
+TEST(CharacterCount, AgreesWithTheBreakIteratorBelowCombiningMarks) {
+    std::string all;
+    for (UChar32 c = 1; c < 0x300; ++c) {
+        auto kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        EXPECT_TRUE(kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_CR ||
+                    kind == U_GCB_LF)
+            << std::hex << c;
+        icu::UnicodeString(c).toUTF8String(all);
+    }
+    for (const std::string& text : std::vector<std::string>{
+             all, all + "\r\n\r\r\n\n", "Příliš žluťoučký kůň\r\núpěl ďábelské ódy",
+             all + "e\u0301", "\u00AD\u00ADx", std::string("\xC3") + "a\xFF"}) {
+        EXPECT_EQ(characterCount(text), icuClusterCount(text)) << text;
+    }
+}
+
 TEST(CharacterCount, LastCharacterIsTheLastCluster) {
     EXPECT_EQ(lastCharacter(""), "");
     EXPECT_EQ(lastCharacter("slovo."), ".");
     EXPECT_EQ(lastCharacter("a\r\n"), "\r\n");
     EXPECT_EQ(lastCharacter("tak\u2026"), "\u2026");
     EXPECT_EQ(lastCharacter("kafe\u0301"), "e\u0301");
+    EXPECT_EQ(lastCharacter("kůň"), "ň");
+    EXPECT_EQ(lastCharacter("ano\r\n"), "\r\n");
     EXPECT_EQ(lastCharacter("ok\U0001F44D\U0001F3FD"), "\U0001F44D\U0001F3FD");
 }
 
