@@ -4,6 +4,7 @@
 #include "files/Exporters.h"
 #include "subtitles/SubtitleSegmenter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
