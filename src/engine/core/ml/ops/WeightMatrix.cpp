@@ -96,6 +96,43 @@ void WeightMatrix::rowToFloat(std::size_t r, float* out) const {
     widenRow(row(r), type_, scales_.empty() ? 1.0f : scales_[r], out, cols_);
 }
 
+WeightMatrix WeightMatrix::allocate(std::size_t rows, std::size_t cols, WeightType type) {
+    WeightMatrix m;
+    m.rows_ = rows;
+    m.cols_ = cols;
+    m.type_ = type;
+    const std::size_t bytes = rows * cols * bytesOf(type);
+    const std::size_t rounded = (bytes + 63) / 64 * 64;
+    void* buffer = std::aligned_alloc(64, rounded == 0 ? 64 : rounded);
+    if (!buffer) {
+        throw std::bad_alloc();
+    }
+    m.data_ = std::shared_ptr<void>(buffer, Free{});
+    return m;
+}
+
+WeightMatrix WeightMatrix::stackRows(const std::vector<WeightMatrix>& parts) {
+    if (parts.empty()) {
+        return {};
+    }
+    std::size_t rows = 0;
+    for (const WeightMatrix& p : parts) {
+        if (p.type_ != parts[0].type_ || p.cols_ != parts[0].cols_) {
+            throw std::invalid_argument("stacked matrices must share type and width");
+        }
+        rows += p.rows_;
+    }
+    WeightMatrix m = allocate(rows, parts[0].cols_, parts[0].type_);
+    auto* out = static_cast<std::byte*>(m.data_.get());
+    for (const WeightMatrix& p : parts) {
+        const std::size_t bytes = p.rows_ * p.cols_ * p.elementBytes();
+        std::memcpy(out, p.data_.get(), bytes);
+        out += bytes;
+        m.scales_.insert(m.scales_.end(), p.scales_.begin(), p.scales_.end());
+    }
+    return m;
+}
+
 WeightMatrix WeightMatrix::convert(const void* source, WeightType sourceType,
                                    const float* rowScales, std::size_t rows, std::size_t cols,
                                    WeightType storage) {
@@ -105,17 +142,9 @@ WeightMatrix WeightMatrix::convert(const void* source, WeightType sourceType,
     if (storage == WeightType::int8 && sourceType != WeightType::int8) {
         storage = preferredWeightType();
     }
-    WeightMatrix m;
-    m.rows_ = rows;
-    m.cols_ = cols;
-    m.type_ = storage;
+    WeightMatrix m = allocate(rows, cols, storage);
+    void* buffer = m.data_.get();
     const std::size_t bytes = rows * cols * bytesOf(storage);
-    const std::size_t rounded = (bytes + 63) / 64 * 64;
-    void* buffer = std::aligned_alloc(64, rounded == 0 ? 64 : rounded);
-    if (!buffer) {
-        throw std::bad_alloc();
-    }
-    m.data_ = std::shared_ptr<void>(buffer, Free{});
     if (storage == WeightType::int8) {
         std::memcpy(buffer, source, bytes);
         m.scales_.assign(rowScales, rowScales + rows);

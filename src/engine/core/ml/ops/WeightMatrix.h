@@ -31,6 +31,9 @@ public:
         return convert(source, WeightType::f32, nullptr, rows, cols, storage);
     }
 
+    // Rows of matrices of one type and width, one after another.
+    static WeightMatrix stackRows(const std::vector<WeightMatrix>& parts);
+
     std::size_t rows() const { return rows_; }
     std::size_t cols() const { return cols_; }
     WeightType type() const { return type_; }
@@ -43,6 +46,8 @@ public:
     void rowToFloat(std::size_t r, float* out) const;
 
 private:
+    static WeightMatrix allocate(std::size_t rows, std::size_t cols, WeightType type);
+
     struct Free {
         void operator()(void* p) const;
     };

@@ -1,0 +1,130 @@
+#include "engine/core/ml/layers/DecoderBlock.h"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/Attention.h"
+#include "engine/core/ml/ops/Parallel.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace korvan {
+
+CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
+                                                        std::size_t frames) const {
+    const std::size_t s = state();
+    std::vector<float> kv(frames * 2 * s);
+    crossKv.forward(encoder, frames, s, kv.data(), 2 * s);
+    CrossAttentionCache cache;
+    cache.frames = frames;
+    cache.keysTransposed.resize(s * frames);
+    cache.values.resize(frames * s);
+    const KernelTable& k = kernels();
+    parallelRanges(s, 32, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> row(frames);
+        for (std::size_t c = begin; c < end; ++c) {
+            for (std::size_t t = 0; t < frames; ++t) {
+                row[t] = kv[t * 2 * s + c];
+            }
+            k.f32ToF16(row.data(), cache.keysTransposed.data() + c * frames, frames);
+        }
+    });
+    parallelRanges(frames, 128, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            k.f32ToF16(kv.data() + t * 2 * s + s, cache.values.data() + t * s, s);
+        }
+    });
+    return cache;
+}
+
+namespace {
+
+// Gathers the attended positions of `rows` half cache rows into float rows of `count`
+// (+1 for the current token, written by the caller).
+void gatherRows(const uint16_t* cache, std::size_t rows, const SelfAttentionPositions& p,
+                float* out, std::size_t ldo) {
+    const KernelTable& k = kernels();
+    for (std::size_t c = 0; c < rows; ++c) {
+        const uint16_t* row = cache + c * p.cacheStride;
+        float* o = out + c * ldo;
+        for (std::size_t r = 0; r < p.runStarts.size(); ++r) {
+            k.f16ToF32(row + p.runStarts[r], o, p.runLengths[r]);
+            o += p.runLengths[r];
+        }
+    }
+}
+
+void selfAttention(const float* q, const float* newKey, const float* newValue,
+                   const uint16_t* keyCache, const uint16_t* valueCache,
+                   const SelfAttentionPositions& p, std::size_t heads, std::size_t s, float* out) {
+    const KernelTable& k = kernels();
+    const std::size_t stored = p.storedCount();
+    const std::size_t n = stored + (p.includesCurrent ? 1 : 0);
+    if (n == 0) {
+        std::memset(out, 0, s * sizeof(float));
+        return;
+    }
+    // Keys and values of the attended positions, one row per feature: [s][n].
+    std::vector<float> keys(s * n), values(s * n);
+    gatherRows(keyCache, s, p, keys.data(), n);
+    gatherRows(valueCache, s, p, values.data(), n);
+    if (p.includesCurrent) {
+        for (std::size_t c = 0; c < s; ++c) {
+            keys[c * n + stored] = newKey[c];
+            values[c * n + stored] = newValue[c];
+        }
+    }
+    const std::size_t d = s / heads;
+    const float scale = 1.0f / std::sqrt(static_cast<float>(d));
+    std::vector<float> scores(n);
+    for (std::size_t h = 0; h < heads; ++h) {
+        std::copy(p.bias.begin(), p.bias.end(), scores.begin());
+        if (p.includesCurrent) {
+            scores[stored] = p.currentBias;
+        }
+        for (std::size_t c = h * d; c < (h + 1) * d; ++c) {
+            k.axpy(q[c] * scale, keys.data() + c * n, scores.data(), n);
+        }
+        k.softmaxRow(scores.data(), n);
+        k.gemvF32(scores.data(), values.data() + h * d * n, n, d, out + h * d);
+    }
+}
+
+} // namespace
+
+void DecoderBlock::step(float* x, const uint16_t* keyCache, const uint16_t* valueCache,
+                        const SelfAttentionPositions& positions, const CrossAttentionCache& cross,
+                        const std::vector<std::size_t>& alignmentHeads, float* alignmentSum,
+                        float* newKey, float* newValue) const {
+    const std::size_t s = state();
+    std::vector<float> h(s), projected(3 * s), attended(s);
+
+    selfNorm.forward(x, 1, s, h.data(), s);
+    selfQkv.forward(h.data(), 1, s, projected.data(), 3 * s);
+    std::memcpy(newKey, projected.data() + s, s * sizeof(float));
+    std::memcpy(newValue, projected.data() + 2 * s, s * sizeof(float));
+    selfAttention(projected.data(), newKey, newValue, keyCache, valueCache, positions, heads, s,
+                  attended.data());
+    selfOut.forward(attended.data(), 1, s, x, s, Accumulate::yes);
+
+    crossNorm.forward(x, 1, s, h.data(), s);
+    crossQ.forward(h.data(), 1, s, projected.data(), s);
+    AttentionOptions options;
+    options.heads = heads;
+    options.headDim = s / heads;
+    attentionTransposed(projected.data(), s, cross.keysTransposed.data(), cross.frames,
+                        cross.values.data(), s, 1, cross.frames, options, attended.data(), s);
+    if (!alignmentHeads.empty()) {
+        std::vector<float> weights(cross.frames);
+        for (std::size_t head : alignmentHeads) {
+            attentionWeights(projected.data(), cross.keysTransposed.data(), cross.frames,
+                             cross.frames, head, options, weights.data());
+            kernels().addInPlace(alignmentSum, weights.data(), cross.frames);
+        }
+    }
+    crossOut.forward(attended.data(), 1, s, x, s, Accumulate::yes);
+
+    mlpNorm.forward(x, 1, s, h.data(), s);
+    mlp.addTo(h.data(), 1, s, x, s);
+}
+
+} // namespace korvan

@@ -1,0 +1,99 @@
+#include "engine/core/ml/models/AudioEncoderModel.h"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/models/NetworkWeights.h"
+#include "engine/core/ml/ops/Elementwise.h"
+#include "engine/core/ml/ops/Parallel.h"
+
+namespace korvan {
+
+namespace {
+std::size_t dimension(const MLModelDescription& d, const char* name) {
+    return d.metadata.at("dims").at(name).get<std::size_t>();
+}
+} // namespace
+
+AudioEncoderModel::AudioEncoderModel(MLModelDescription description, const SafeTensors& file)
+    : MLModel(std::move(description)) {
+    const MLModelDescription& d = this->description();
+    melCount_ = dimension(d, "n_mels");
+    state_ = dimension(d, "n_audio_state");
+    frames_ = dimension(d, "n_audio_ctx");
+    const std::size_t heads = dimension(d, "n_audio_head");
+    const std::size_t layers = dimension(d, "n_audio_layer");
+    if (heads == 0 || state_ % heads != 0) {
+        throw MLModelError("n_audio_state must be a multiple of n_audio_head");
+    }
+    NetworkWeights w(file);
+    conv1_ = w.conv1d("encoder.conv1");
+    conv2_ = w.conv1d("encoder.conv2");
+    if (conv1_.inChannels != melCount_ || conv1_.outChannels() != state_ ||
+        conv2_.inChannels != state_ || conv2_.outChannels() != state_) {
+        throw MLModelError("Encoder convolutions do not match the model's dimensions");
+    }
+    positions_ = w.floats("encoder.embed_positions.weight");
+    if (positions_.size() != frames_ * state_) {
+        throw MLModelError("encoder.embed_positions.weight must be [n_audio_ctx, n_audio_state]");
+    }
+    for (std::size_t i = 0; i < layers; ++i) {
+        blocks_.push_back(w.encoderBlock("encoder.layers." + std::to_string(i), heads));
+    }
+    finalNorm_ = w.layerNorm("encoder.layer_norm");
+}
+
+MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs) const {
+    auto mel = requireInput(inputs, "melspectrogram_features");
+    const auto& shape = mel->shape();
+    if (mel->dataType() != MLMultiArrayDataType::float16 || shape.size() != 4 ||
+        static_cast<std::size_t>(shape[1]) != melCount_ || shape[0] != 1 || shape[2] != 1 ||
+        conv1dOutputLength(static_cast<std::size_t>(shape[3]), 2) != frames_) {
+        throw MLModelError("melspectrogram_features must be float16 [1, " +
+                           std::to_string(melCount_) + ", 1, " + std::to_string(2 * frames_) + "]");
+    }
+    const auto length = static_cast<std::size_t>(shape[3]);
+    const auto* melBits = reinterpret_cast<const uint16_t*>(mel->dataPointer());
+    const KernelTable& k = kernels();
+
+    // Time-major features: the convolutions and blocks read one frame per row.
+    std::vector<float> features(length * melCount_);
+    parallelRanges(melCount_, 8, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> row(length);
+        for (std::size_t m = begin; m < end; ++m) {
+            k.f16ToF32(melBits + m * length, row.data(), length);
+            for (std::size_t t = 0; t < length; ++t) {
+                features[t * melCount_ + m] = row[t];
+            }
+        }
+    });
+    std::vector<float> stem(length * state_);
+    conv1d(features.data(), length, conv1_, 1, stem.data());
+    gelu(stem.data(), stem.size());
+    std::vector<float> x(frames_ * state_);
+    conv1d(stem.data(), length, conv2_, 2, x.data());
+    gelu(x.data(), x.size());
+    addInPlace(x.data(), positions_.data(), x.size());
+
+    for (const EncoderBlock& block : blocks_) {
+        block.forward(x.data(), frames_);
+    }
+    finalNorm_.forward(x.data(), frames_, state_, x.data(), state_);
+
+    auto output =
+        MLMultiArray::make({1, static_cast<int64_t>(state_), 1, static_cast<int64_t>(frames_)},
+                           MLMultiArrayDataType::float16);
+    auto* outBits = reinterpret_cast<uint16_t*>(output->dataPointer());
+    parallelRanges(state_, 32, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> row(frames_);
+        for (std::size_t c = begin; c < end; ++c) {
+            for (std::size_t t = 0; t < frames_; ++t) {
+                row[t] = x[t * state_ + c];
+            }
+            k.f32ToF16(row.data(), outBits + c * frames_, frames_);
+        }
+    });
+    MLFeatureProvider result;
+    result.set("encoder_output_embeds", output);
+    return result;
+}
+
+} // namespace korvan

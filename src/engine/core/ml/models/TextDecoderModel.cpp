@@ -1,0 +1,210 @@
+#include "engine/core/ml/models/TextDecoderModel.h"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/models/NetworkWeights.h"
+#include "engine/core/ml/ops/Parallel.h"
+
+#include <cstring>
+
+namespace korvan {
+
+namespace {
+
+std::size_t dimension(const MLModelDescription& d, const char* name) {
+    return d.metadata.at("dims").at(name).get<std::size_t>();
+}
+
+int32_t scalarInput(const MLMultiArray& array) {
+    if (array.count() != 1) {
+        throw MLModelError("Scalar inputs must hold exactly one value");
+    }
+    return array.data<int32_t>()[0];
+}
+
+// Attended stored positions as runs, and where the token's own key and value go.
+SelfAttentionPositions attendedPositions(const MLMultiArray& updateMask,
+                                         const MLMultiArray& paddingMask, std::size_t stride) {
+    const int32_t* update = updateMask.data<int32_t>();
+    const Float16* padding = paddingMask.data<Float16>();
+    SelfAttentionPositions p;
+    p.cacheStride = stride;
+    p.includesCurrent = false;
+    for (std::size_t j = 0; j < stride; ++j) {
+        const float bias = padding[j];
+        const bool visible = bias > TextDecoderModel::kMaskedBelow;
+        if (update[j] != 0) {
+            if (!p.includesCurrent && visible) {
+                p.includesCurrent = true;
+                p.currentBias = bias;
+            }
+            continue;
+        }
+        if (!visible) {
+            continue;
+        }
+        if (!p.runStarts.empty() && p.runStarts.back() + p.runLengths.back() == j) {
+            ++p.runLengths.back();
+        } else {
+            p.runStarts.push_back(static_cast<uint32_t>(j));
+            p.runLengths.push_back(1);
+        }
+        p.bias.push_back(bias);
+    }
+    return p;
+}
+
+std::shared_ptr<MLMultiArray> halfArray(std::vector<int64_t> shape, const float* values) {
+    auto array = MLMultiArray::make(std::move(shape), MLMultiArrayDataType::float16);
+    kernels().f32ToF16(values, reinterpret_cast<uint16_t*>(array->dataPointer()),
+                       static_cast<std::size_t>(array->count()));
+    return array;
+}
+
+} // namespace
+
+TextDecoderModel::TextDecoderModel(MLModelDescription description, const SafeTensors& file)
+    : MLModel(std::move(description)) {
+    const MLModelDescription& d = this->description();
+    vocab_ = dimension(d, "n_vocab");
+    state_ = dimension(d, "n_text_state");
+    textContext_ = dimension(d, "n_text_ctx");
+    audioState_ = dimension(d, "n_audio_state");
+    const std::size_t heads = dimension(d, "n_text_head");
+    const std::size_t layers = dimension(d, "n_text_layer");
+    if (heads == 0 || state_ % heads != 0) {
+        throw MLModelError("n_text_state must be a multiple of n_text_head");
+    }
+    if (audioState_ != state_) {
+        throw MLModelError("n_audio_state must equal n_text_state");
+    }
+    NetworkWeights w(file);
+    embedding_ = w.matrix("decoder.embed_tokens.weight");
+    if (embedding_.rows() != vocab_ || embedding_.cols() != state_) {
+        throw MLModelError("decoder.embed_tokens.weight must be [n_vocab, n_text_state]");
+    }
+    positions_ = w.floats("decoder.embed_positions.weight");
+    if (positions_.size() != textContext_ * state_) {
+        throw MLModelError("decoder.embed_positions.weight must be [n_text_ctx, n_text_state]");
+    }
+    for (std::size_t i = 0; i < layers; ++i) {
+        blocks_.push_back(w.decoderBlock("decoder.layers." + std::to_string(i), heads));
+    }
+    finalNorm_ = w.layerNorm("decoder.layer_norm");
+
+    alignmentHeads_.resize(layers);
+    for (const auto& pair : d.metadata.value("alignment_heads", nlohmann::json::array())) {
+        const auto layer = pair.at(0).get<std::size_t>();
+        const auto head = pair.at(1).get<std::size_t>();
+        if (layer >= layers || head >= heads) {
+            throw MLModelError("Alignment head out of range");
+        }
+        alignmentHeads_[layer].push_back(head);
+        ++alignmentHeadCount_;
+    }
+    hasAlignmentOutput_ = d.output("alignment_heads_weights") != nullptr;
+}
+
+WindowCrossAttention TextDecoderModel::computeCrossAttention(const MLMultiArray& encoder) const {
+    const auto& shape = encoder.shape();
+    if (encoder.dataType() != MLMultiArrayDataType::float16 || shape.size() != 4 ||
+        static_cast<std::size_t>(shape[1]) != state_) {
+        throw MLModelError("encoder_output_embeds must be float16 [1, " + std::to_string(state_) +
+                           ", 1, frames]");
+    }
+    const auto frames = static_cast<std::size_t>(shape[3]);
+    const auto* bits = reinterpret_cast<const uint16_t*>(encoder.dataPointer());
+    std::vector<float> frameMajor(frames * state_);
+    parallelRanges(state_, 32, [&](std::size_t begin, std::size_t end) {
+        std::vector<float> row(frames);
+        for (std::size_t c = begin; c < end; ++c) {
+            kernels().f16ToF32(bits + c * frames, row.data(), frames);
+            for (std::size_t t = 0; t < frames; ++t) {
+                frameMajor[t * state_ + c] = row[t];
+            }
+        }
+    });
+    WindowCrossAttention cross;
+    for (const DecoderBlock& block : blocks_) {
+        cross.layers.push_back(block.prepareCrossAttention(frameMajor.data(), frames));
+    }
+    return cross;
+}
+
+std::shared_ptr<const WindowCrossAttention>
+TextDecoderModel::crossAttention(const std::shared_ptr<MLMultiArray>& encoderOutput) const {
+    return crossStore_.get(encoderOutput, [this](const MLMultiArray& encoder) {
+        return computeCrossAttention(encoder);
+    });
+}
+
+MLFeatureProvider TextDecoderModel::prediction(const MLFeatureProvider& inputs) const {
+    const int32_t token = scalarInput(*requireInput(inputs, "input_ids"));
+    const int32_t position = scalarInput(*requireInput(inputs, "cache_length"));
+    auto keyCache = requireInput(inputs, "key_cache");
+    auto valueCache = requireInput(inputs, "value_cache");
+    auto updateMask = requireInput(inputs, "kv_cache_update_mask");
+    auto paddingMask = requireInput(inputs, "decoder_key_padding_mask");
+    auto encoder = requireInput(inputs, "encoder_output_embeds");
+
+    const std::size_t layers = blocks_.size();
+    const std::size_t channels = layers * state_;
+    const auto& cacheShape = keyCache->shape();
+    if (keyCache->dataType() != MLMultiArrayDataType::float16 || cacheShape.size() != 4 ||
+        static_cast<std::size_t>(cacheShape[1]) != channels || valueCache->shape() != cacheShape ||
+        valueCache->dataType() != MLMultiArrayDataType::float16) {
+        throw MLModelError("key_cache and value_cache must be float16 [1, " +
+                           std::to_string(channels) + ", 1, S]");
+    }
+    const auto stride = static_cast<std::size_t>(cacheShape[3]);
+    if (updateMask->dataType() != MLMultiArrayDataType::int32 ||
+        static_cast<std::size_t>(updateMask->count()) != stride ||
+        paddingMask->dataType() != MLMultiArrayDataType::float16 ||
+        static_cast<std::size_t>(paddingMask->count()) != stride) {
+        throw MLModelError("The cache masks must hold one value per cache position");
+    }
+    if (token < 0 || static_cast<std::size_t>(token) >= vocab_) {
+        throw MLModelError("input_ids holds a token outside the vocabulary: " +
+                           std::to_string(token));
+    }
+    if (position < 0 || static_cast<std::size_t>(position) >= textContext_) {
+        throw MLModelError("cache_length outside the text context: " + std::to_string(position));
+    }
+
+    const SelfAttentionPositions attended = attendedPositions(*updateMask, *paddingMask, stride);
+    const auto cross = crossAttention(encoder);
+    const std::size_t frames = cross->layers.empty() ? 0 : cross->layers[0].frames;
+
+    std::vector<float> x(state_);
+    embedding_.rowToFloat(static_cast<std::size_t>(token), x.data());
+    kernels().addInPlace(x.data(), positions_.data() + position * state_, state_);
+    std::vector<float> newKeys(channels), newValues(channels), alignment(frames, 0.0f);
+    const auto* keys = reinterpret_cast<const uint16_t*>(keyCache->dataPointer());
+    const auto* values = reinterpret_cast<const uint16_t*>(valueCache->dataPointer());
+    for (std::size_t l = 0; l < layers; ++l) {
+        const std::size_t offset = l * state_ * stride;
+        blocks_[l].step(x.data(), keys + offset, values + offset, attended, cross->layers[l],
+                        alignmentHeads_[l], alignment.data(), newKeys.data() + l * state_,
+                        newValues.data() + l * state_);
+    }
+    finalNorm_.forward(x.data(), 1, state_, x.data(), state_);
+    std::vector<float> logits(vocab_);
+    matmul(x.data(), 1, state_, embedding_, nullptr, logits.data(), vocab_);
+
+    MLFeatureProvider result;
+    result.set("logits", halfArray({1, 1, static_cast<int64_t>(vocab_)}, logits.data()));
+    const auto c = static_cast<int64_t>(channels);
+    result.set("key_cache_updates", halfArray({1, c, 1, 1}, newKeys.data()));
+    result.set("value_cache_updates", halfArray({1, c, 1, 1}, newValues.data()));
+    if (hasAlignmentOutput_) {
+        if (alignmentHeadCount_ > 0) {
+            for (float& a : alignment) {
+                a /= static_cast<float>(alignmentHeadCount_);
+            }
+        }
+        result.set("alignment_heads_weights",
+                   halfArray({1, static_cast<int64_t>(frames)}, alignment.data()));
+    }
+    return result;
+}
+
+} // namespace korvan
