@@ -1,0 +1,30 @@
+#include "engine/FeatureExtractor.h"
+
+#include "engine/ModelFeatures.h"
+#include "engine/WhisperError.h"
+
+namespace parlet {
+
+std::optional<int64_t> FeatureExtractor::melCount() const {
+    return outputDimension(model(), "melspectrogram_features", 1);
+}
+
+std::optional<int64_t> FeatureExtractor::windowSamples() const {
+    return inputDimension(model(), "audio", 0);
+}
+
+std::shared_ptr<korvan::MLMultiArray>
+FeatureExtractor::logMelSpectrogram(const std::shared_ptr<korvan::MLMultiArray>& audio,
+                                    const korvan::CancellationToken& cancellation) const {
+    if (!audio) {
+        throw WhisperError::audioProcessingFailed("FeatureExtractor input must be MLMultiArray");
+    }
+    auto loaded = model();
+    if (!loaded) {
+        throw WhisperError::modelsUnavailable();
+    }
+    cancellation.throwIfCancelled();
+    return predictFeature(*loaded, "audio", audio, "melspectrogram_features");
+}
+
+} // namespace parlet
