@@ -1,6 +1,7 @@
 #include "engine/core/ml/MLModelLoading.h"
 
 #include "engine/core/ml/MelSpectrogramModel.h"
+#include "engine/core/ml/models/NetworkModels.h"
 
 namespace korvan {
 
@@ -8,6 +9,7 @@ MLModelRegistry& MLModelRegistry::shared() {
     static MLModelRegistry* registry = [] {
         auto* created = new MLModelRegistry();
         registerMelSpectrogramModel(*created);
+        registerNetworkModels(*created);
         return created;
     }();
     return *registry;
