@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 
 namespace korvan {
@@ -59,13 +58,26 @@ TEST(MachineInformationTest, ResidentMemory) {
     EXPECT_GT(*bytes, 1024u * 1024u);
 }
 
+// 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
+bool isCanonicalVersionFour(const std::string& uuid) {
+    if (uuid.size() != 36) {
+        return false;
+    }
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        char c = uuid[i];
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return uuid[14] == '4' && std::string_view("89AB").find(uuid[19]) != std::string_view::npos;
+}
+
 TEST(RandomUUIDTest, CanonicalVersionFourAndDistinct) {
-    const std::regex canonical(
-        "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 100; ++i) {
         std::string uuid = randomUUIDString();
-        EXPECT_TRUE(std::regex_match(uuid, canonical)) << uuid;
+        EXPECT_TRUE(isCanonicalVersionFour(uuid)) << uuid;
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 100u);
