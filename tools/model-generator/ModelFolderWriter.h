@@ -1,0 +1,24 @@
+#pragma once
+
+#include "WhisperDims.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace modelgen {
+
+enum class Precision { f32, f16, int8 };
+
+struct GeneratorOptions {
+    WhisperDims dims;
+    uint64_t seed = 0;
+    Precision precision = Precision::f16;
+};
+
+// Writes MelSpectrogram.mlmodelc, AudioEncoder.mlmodelc, TextDecoder.mlmodelc and config.json
+// into `folder` (created if needed). Weights are deterministic in the seed and the tensor name,
+// scaled so that activations stay near unit size through the network.
+void writeModelFolder(const GeneratorOptions& options, const std::filesystem::path& folder);
+
+} // namespace modelgen
