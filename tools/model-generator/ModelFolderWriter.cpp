@@ -1,5 +1,6 @@
 #include "ModelFolderWriter.h"
 
+#include "TokenizerFiles.h"
 #include "engine/core/ml/Float16.h"
 #include "engine/core/ml/MelSpectrogramModel.h"
 #include "engine/core/ml/SafeTensors.h"
@@ -311,6 +312,7 @@ void writeModelFolder(const GeneratorOptions& options, const std::filesystem::pa
     if (!out) {
         throw std::runtime_error("Cannot write " + (folder / "config.json").string());
     }
+    writeTokenizerFiles(folder, static_cast<int>(options.dims.n_vocab));
 }
 
 } // namespace modelgen

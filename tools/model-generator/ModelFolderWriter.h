@@ -16,9 +16,10 @@ struct GeneratorOptions {
     Precision precision = Precision::f16;
 };
 
-// Writes MelSpectrogram.mlmodelc, AudioEncoder.mlmodelc, TextDecoder.mlmodelc and config.json
-// into `folder` (created if needed). Weights are deterministic in the seed and the tensor name,
-// scaled so that activations stay near unit size through the network.
+// Writes MelSpectrogram.mlmodelc, AudioEncoder.mlmodelc, TextDecoder.mlmodelc, config.json,
+// tokenizer.json and tokenizer_config.json into `folder` (created if needed). Weights are
+// deterministic in the seed and the tensor name, scaled so that activations stay near unit size
+// through the network.
 void writeModelFolder(const GeneratorOptions& options, const std::filesystem::path& folder);
 
 } // namespace modelgen
