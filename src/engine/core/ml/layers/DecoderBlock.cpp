@@ -2,6 +2,7 @@
 
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/ops/Attention.h"
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <cmath>
@@ -12,8 +13,8 @@ namespace korvan {
 CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
                                                         std::size_t frames) const {
     const std::size_t s = state();
-    std::vector<float> kv(frames * 2 * s);
-    crossKv.forward(encoder, frames, s, kv.data(), 2 * s);
+    auto kv = uninitialized<float>(frames * 2 * s);
+    crossKv.forward(encoder, frames, s, kv.get(), 2 * s);
     CrossAttentionCache cache;
     cache.frames = frames;
     cache.keysTransposed.resize(s * frames);
@@ -30,7 +31,7 @@ CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
     });
     parallelRanges(frames, 128, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
-            k.f32ToF16(kv.data() + t * 2 * s + s, cache.values.data() + t * s, s);
+            k.f32ToF16(kv.get() + t * 2 * s + s, cache.values.data() + t * s, s);
         }
     });
     return cache;

@@ -2,6 +2,7 @@
 
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/models/NetworkWeights.h"
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Elementwise.h"
 #include "engine/core/ml/ops/Parallel.h"
 
@@ -55,7 +56,7 @@ MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs)
     const KernelTable& k = kernels();
 
     // Time-major features: the convolutions and blocks read one frame per row.
-    std::vector<float> features(length * melCount_);
+    auto features = uninitialized<float>(length * melCount_);
     parallelRanges(melCount_, 8, [&](std::size_t begin, std::size_t end) {
         std::vector<float> row(length);
         for (std::size_t m = begin; m < end; ++m) {
@@ -65,18 +66,18 @@ MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs)
             }
         }
     });
-    std::vector<float> stem(length * state_);
-    conv1d(features.data(), length, conv1_, 1, stem.data());
-    gelu(stem.data(), stem.size());
-    std::vector<float> x(frames_ * state_);
-    conv1d(stem.data(), length, conv2_, 2, x.data());
-    gelu(x.data(), x.size());
-    addInPlace(x.data(), positions_.data(), x.size());
+    auto stem = uninitialized<float>(length * state_);
+    conv1d(features.get(), length, conv1_, 1, stem.get());
+    gelu(stem.get(), length * state_);
+    auto x = uninitialized<float>(frames_ * state_);
+    conv1d(stem.get(), length, conv2_, 2, x.get());
+    gelu(x.get(), frames_ * state_);
+    addInPlace(x.get(), positions_.data(), frames_ * state_);
 
     for (const EncoderBlock& block : blocks_) {
-        block.forward(x.data(), frames_);
+        block.forward(x.get(), frames_);
     }
-    finalNorm_.forward(x.data(), frames_, state_, x.data(), state_);
+    finalNorm_.forward(x.get(), frames_, state_, x.get(), state_);
 
     auto output =
         MLMultiArray::make({1, static_cast<int64_t>(state_), 1, static_cast<int64_t>(frames_)},

@@ -2,6 +2,7 @@
 
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/models/NetworkWeights.h"
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <cstring>
@@ -113,7 +114,7 @@ WindowCrossAttention TextDecoderModel::computeCrossAttention(const MLMultiArray&
     }
     const auto frames = static_cast<std::size_t>(shape[3]);
     const auto* bits = reinterpret_cast<const uint16_t*>(encoder.dataPointer());
-    std::vector<float> frameMajor(frames * state_);
+    auto frameMajor = uninitialized<float>(frames * state_);
     parallelRanges(state_, 32, [&](std::size_t begin, std::size_t end) {
         std::vector<float> row(frames);
         for (std::size_t c = begin; c < end; ++c) {
@@ -125,7 +126,7 @@ WindowCrossAttention TextDecoderModel::computeCrossAttention(const MLMultiArray&
     });
     WindowCrossAttention cross;
     for (const DecoderBlock& block : blocks_) {
-        cross.layers.push_back(block.prepareCrossAttention(frameMajor.data(), frames));
+        cross.layers.push_back(block.prepareCrossAttention(frameMajor.get(), frames));
     }
     return cross;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/ml/ops/Attention.h"
 
 #include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk,
                std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& options,
                float* out, std::size_t ldo) {
     const std::size_t width = options.heads * options.headDim;
-    std::vector<float> kt(width * nk);
+    auto kt = uninitialized<float>(width * nk);
     parallelRanges(width, 64, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = 0; j < nk; ++j) {
             const float* row = k + j * ldk;
@@ -62,7 +63,7 @@ void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk,
             }
         }
     });
-    run<float>(q, ldq, kt.data(), nk, v, ldv, nq, nk, options, out, ldo);
+    run<float>(q, ldq, kt.get(), nk, v, ldv, nq, nk, options, out, ldo);
 }
 
 void attentionTransposed(const float* q, std::size_t ldq, const float* kt, std::size_t ldkt,

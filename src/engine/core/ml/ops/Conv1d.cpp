@@ -1,5 +1,6 @@
 #include "engine/core/ml/ops/Conv1d.h"
 
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/MatMul.h"
 #include "engine/core/ml/ops/Parallel.h"
 
@@ -30,10 +31,10 @@ void conv1d(const float* x, std::size_t length, const Conv1dWeights& w, std::siz
             float* y) {
     const std::size_t in = w.inChannels;
     const std::size_t outLength = conv1dOutputLength(length, stride);
-    std::vector<float> columns(outLength * 3 * in);
+    auto columns = uninitialized<float>(outLength * 3 * in);
     parallelRanges(outLength, 64, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
-            float* row = columns.data() + t * 3 * in;
+            float* row = columns.get() + t * 3 * in;
             for (std::size_t tap = 0; tap < 3; ++tap) {
                 const std::ptrdiff_t source = static_cast<std::ptrdiff_t>(t * stride + tap) - 1;
                 if (source < 0 || source >= static_cast<std::ptrdiff_t>(length)) {
@@ -44,7 +45,7 @@ void conv1d(const float* x, std::size_t length, const Conv1dWeights& w, std::siz
             }
         }
     });
-    matmul(columns.data(), outLength, 3 * in, w.matrix, w.bias.data(), y, w.outChannels());
+    matmul(columns.get(), outLength, 3 * in, w.matrix, w.bias.data(), y, w.outChannels());
 }
 
 } // namespace korvan

@@ -1,6 +1,7 @@
 #include "engine/core/ml/ops/MatMul.h"
 
 #include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ Bf16Product bf16Primitive(const PrimitiveKey& key) {
     dnnl::memory::desc bias({1, n}, dt::f32, dims{n, 1});
     dnnl::memory::desc dst({m, n}, dt::f32, dims{static_cast<dnnl::memory::dim>(key.ldy), 1});
     dnnl::primitive_attr attr;
+    // Each call brings its own scratchpad: one primitive runs on several threads at once.
+    attr.set_scratchpad_mode(dnnl::scratchpad_mode::user);
     if (key.accumulate) {
         dnnl::post_ops ops;
         ops.append_sum(1.0f);
@@ -127,15 +130,15 @@ void matmulBf16(const float* x, std::size_t m, std::size_t ldx, const WeightMatr
     parallelRanges(m, rowBlock(m), [&](std::size_t begin, std::size_t end) {
         omp_set_num_threads(1);
         const std::size_t rows = end - begin;
-        std::vector<uint16_t> src(rows * k);
+        auto src = uninitialized<uint16_t>(rows * k);
         for (std::size_t i = 0; i < rows; ++i) {
-            kernels().f32ToBf16(x + (begin + i) * ldx, src.data() + i * k, k);
+            kernels().f32ToBf16(x + (begin + i) * ldx, src.get() + i * k, k);
         }
         const PrimitiveKey key{rows, k, n, ldy, accumulate == Accumulate::yes, bias != nullptr};
         const Bf16Product product = bf16Primitive(key);
         const dnnl::matmul::primitive_desc& pd = product.pd;
         dnnl::engine& engine = cpuEngine();
-        dnnl::memory srcMem(pd.src_desc(), engine, src.data());
+        dnnl::memory srcMem(pd.src_desc(), engine, src.get());
         dnnl::memory weightsMem(pd.weights_desc(), engine, const_cast<void*>(w.data()));
         dnnl::memory dstMem(pd.dst_desc(), engine, y + begin * ldy);
         std::unordered_map<int, dnnl::memory> args{
@@ -144,6 +147,9 @@ void matmulBf16(const float* x, std::size_t m, std::size_t ldx, const WeightMatr
             args.emplace(DNNL_ARG_BIAS,
                          dnnl::memory(pd.bias_desc(), engine, const_cast<float*>(bias)));
         }
+        auto scratchpad = uninitialized<std::byte>(pd.scratchpad_desc().get_size());
+        args.emplace(DNNL_ARG_SCRATCHPAD,
+                     dnnl::memory(pd.scratchpad_desc(), engine, scratchpad.get()));
         dnnl::stream stream(engine);
         product.primitive.execute(stream, args);
         stream.wait();
