@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -49,33 +48,27 @@ std::string tokenText(std::string_view bytes) {
     return parlet::byteLevel::bytesToTokenText(bytes);
 }
 
-// Byte tokens 0-255 (id = byte), then merges that grow words letter by letter, breadth first from
-// a leading space and single letters, until `textSize` ids are used.
+// Byte tokens 0-255 (id = byte), then merges that grow space-led words letter by letter, breadth
+// first, until `textSize` ids are used. Only words that start with a space are merged: a merge
+// order then always builds a word from its start, so every such word in the vocabulary encodes
+// as one token; other text stays in byte tokens.
 void addTextVocabulary(int textSize, nlohmann::json& vocabulary, nlohmann::json& merges) {
     for (int byte = 0; byte < 256; ++byte) {
         vocabulary[tokenText(std::string(1, static_cast<char>(byte)))] = byte;
     }
     constexpr std::string_view letters = "etaoinshrdlucmfwypvbgkqjxz";
-    std::unordered_set<std::string> known;
     std::deque<std::string> stems{" "};
-    for (const char letter : letters) {
-        stems.emplace_back(1, letter);
-    }
     int nextId = 256;
-    while (nextId < textSize && !stems.empty()) {
-        const std::string stem = stems.front();
+    while (nextId < textSize) {
+        const std::string stem = std::move(stems.front());
         stems.pop_front();
-        for (const char letter : letters) {
-            if (nextId >= textSize) {
-                break;
-            }
-            const std::string word = stem + letter;
-            if (!known.insert(word).second) {
-                continue;
-            }
-            merges.push_back(tokenText(stem) + " " + tokenText(std::string(1, letter)));
+        for (std::size_t i = 0; i < letters.size() && nextId < textSize; ++i) {
+            const std::string letter(1, letters[i]);
+            merges.push_back(tokenText(stem) + " " + tokenText(letter));
+            std::string word = stem;
+            word += letter;
             vocabulary[tokenText(word)] = nextId++;
-            stems.push_back(word);
+            stems.push_back(std::move(word));
         }
     }
 }
