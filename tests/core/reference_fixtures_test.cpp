@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,11 +25,14 @@ using korvan::MLFeatureProvider;
 using korvan::MLModelDescription;
 using korvan::MLMultiArray;
 using korvan::MLMultiArrayDataType;
+using korvan::SafeTensor;
 using korvan::SafeTensors;
+using nlohmann::json;
 
 const std::filesystem::path fixtureFolder =
     std::filesystem::path(VENDRA_TEST_DATA_DIR) / "reference";
 constexpr int64_t windowSamples = 480000;
+constexpr int64_t cacheLength = 224;
 
 // Element i: splitmix64 of seed + (i + 1) × golden ratio, top 53 bits mapped to [-1, 1).
 // make_fixtures.py computes the same sequence.
@@ -70,21 +74,23 @@ int metadataInt(const SafeTensors& fixture, const std::string& key) {
     return std::stoi(fixture.metadata().at(key));
 }
 
-// Largest |actual − reference| over a fixture tensor [rows, columns] whose element (r, c) is
-// compared with actualAt(r, c).
-template <class ActualAt>
-double maxDeviation(const korvan::SafeTensor& reference, ActualAt actualAt) {
-    const int64_t rows = reference.shape.size() == 2 ? reference.shape[0] : 1;
-    const int64_t columns = reference.shape.back();
-    const float* expected = reference.as<float>();
+// Largest |actual(i) − expected[i]| over `count` values; NaN counts as infinitely far.
+template <class Actual>
+double maxDeviation(const float* expected, int64_t count, Actual actual) {
     double deviation = 0;
-    for (int64_t r = 0; r < rows; ++r) {
-        for (int64_t c = 0; c < columns; ++c) {
-            double difference = std::abs(actualAt(r, c) - expected[r * columns + c]);
-            deviation = std::isnan(difference) ? INFINITY : std::max(deviation, difference);
-        }
+    for (int64_t i = 0; i < count; ++i) {
+        double difference = std::abs(actual(i) - expected[i]);
+        deviation = std::isnan(difference) ? INFINITY : std::max(deviation, difference);
     }
     return deviation;
+}
+
+double maxMagnitude(const float* values, int64_t count) {
+    double magnitude = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        magnitude = std::max(magnitude, std::abs(static_cast<double>(values[i])));
+    }
+    return magnitude;
 }
 
 // Measured deviations go to the log so that tolerances can be re-derived when kernels change.
@@ -102,8 +108,9 @@ TEST(ReferenceFixtures, LogMelMatchesReferenceForBothBandCounts) {
         ASSERT_NE(mel, nullptr);
         const auto& reference = fixture->at("mel" + std::to_string(melCount));
         ASSERT_EQ(reference.shape[0], melCount);
-        double deviation = maxDeviation(reference, [&](int64_t band, int64_t column) {
-            return mel->get({0, band, 0, column * stride});
+        const int64_t columns = reference.shape[1];
+        double deviation = maxDeviation(reference.as<float>(), reference.count(), [&](int64_t i) {
+            return mel->get({0, i / columns, 0, i % columns * stride});
         });
         reportDeviation("log-mel " + std::to_string(melCount), deviation);
         // Values lie in about [-1.5, 1.5], where float16 rounding costs up to 2^-11 ≈ 4.9e-4
@@ -112,5 +119,183 @@ TEST(ReferenceFixtures, LogMelMatchesReferenceForBothBandCounts) {
         EXPECT_LE(deviation, 1e-3);
     }
 }
+
+#ifdef VENDRA_MODEL_GENERATOR
+
+// A model folder made by the generator for one test, removed afterwards.
+class GeneratedModel {
+public:
+    GeneratedModel(const json& arguments, const std::string& name)
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("vendra-reference-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(folder_);
+        std::string command = "'" VENDRA_MODEL_GENERATOR "'";
+        for (const auto& argument : arguments) {
+            command += " '" + argument.get<std::string>() + "'";
+        }
+        command += " --out '" + folder_.string() + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) {
+            throw std::runtime_error("model generator failed: " + command);
+        }
+    }
+    ~GeneratedModel() { std::filesystem::remove_all(folder_); }
+    GeneratedModel(const GeneratedModel&) = delete;
+    GeneratedModel& operator=(const GeneratedModel&) = delete;
+
+    std::shared_ptr<korvan::MLModel> load(const std::string& name) const {
+        return korvan::loadMLModel(korvan::detectModelURL(folder_, name),
+                                   korvan::MLComputeUnits::cpuOnly);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The fixtures' stale cache: multiples of 1/256 in [-2, 2), exact in float16.
+std::shared_ptr<MLMultiArray> staleCache(uint64_t seed, int64_t channels) {
+    auto cache = MLMultiArray::make({1, channels, 1, cacheLength}, MLMultiArrayDataType::float16);
+    std::vector<double> values = splitmixUniform(seed, static_cast<std::size_t>(cache->count()));
+    for (int64_t i = 0; i < cache->count(); ++i) {
+        cache->set(i, std::floor(values[static_cast<std::size_t>(i)] * 512.0) / 256.0);
+    }
+    return cache;
+}
+
+// The step inputs of position p: the update mask marks p, the padding mask opens 0..p.
+MLFeatureProvider stepInputs(int32_t token, int32_t position,
+                             const std::shared_ptr<MLMultiArray>& keyCache,
+                             const std::shared_ptr<MLMultiArray>& valueCache,
+                             const std::shared_ptr<MLMultiArray>& encoderOutput) {
+    auto updateMask = MLMultiArray::make({1, cacheLength}, MLMultiArrayDataType::int32);
+    updateMask->set(position, 1);
+    auto paddingMask = MLMultiArray::make({1, cacheLength}, MLMultiArrayDataType::float16);
+    for (int64_t i = position + 1; i < cacheLength; ++i) {
+        paddingMask->set(i, -10000.0);
+    }
+    return {{"input_ids", MLMultiArray::from({token})},
+            {"cache_length", MLMultiArray::from({position})},
+            {"key_cache", keyCache},
+            {"value_cache", valueCache},
+            {"kv_cache_update_mask", updateMask},
+            {"decoder_key_padding_mask", paddingMask},
+            {"encoder_output_embeds", encoderOutput}};
+}
+
+void writeCacheColumn(MLMultiArray& cache, const MLMultiArray& update, int64_t position) {
+    for (int64_t channel = 0; channel < update.count(); ++channel) {
+        cache.set(channel * cacheLength + position, update.get(channel));
+    }
+}
+
+// Deviation relative to the largest reference magnitude of the compared values, so that one
+// bound serves tensors of any scale.
+template <class Actual>
+double relativeDeviation(const std::string& what, const float* expected, int64_t count,
+                         Actual actual) {
+    double deviation = maxDeviation(expected, count, actual) / maxMagnitude(expected, count);
+    reportDeviation(what + " (relative)", deviation);
+    return deviation;
+}
+
+// Tolerances, relative to the largest reference magnitude of each tensor. The reference
+// computes in float64 from the same float16 inputs; the runtime multiplies bf16 operands with
+// float32 accumulation where the CPU offers bf16 (2^-9 relative per operand) and rounds every
+// output to float16 (2^-11). Worst deviations measured over the f32, f16 and int8 models on an
+// AVX-512 bf16 machine: encoder 3.3e-3, logits 6.0e-3, cache updates 6.0e-3, alignment weights
+// 7.4e-3 (int8 weights, multiplied in float32, stay below 2.1e-3). The bounds leave about 3x
+// margin. Faults stand far above them: the token at the neighbouring position's embedding moves
+// logits by 0.16, a layer-norm epsilon of 1e-3 by 0.06, averaging one alignment head instead of
+// both moves the weights by 0.9. (The bounds cannot tell the exact GELU from its tanh form,
+// 2e-4; the op tests do.)
+constexpr double encoderTolerance = 1e-2;
+constexpr double logitsTolerance = 2e-2;
+constexpr double cacheUpdateTolerance = 2e-2;
+constexpr double alignmentTolerance = 2e-2;
+
+class ReferenceModel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
+    auto fixture = SafeTensors::open(fixtureFolder / (GetParam() + ".safetensors"));
+    const auto& metadata = fixture->metadata();
+    GeneratedModel model(json::parse(metadata.at("generator_arguments")), GetParam());
+
+    auto audio = testSignal(static_cast<uint64_t>(metadataInt(*fixture, "signal_seed")));
+    auto mel = model.load("MelSpectrogram")
+                   ->prediction({{"audio", audio}})
+                   .featureValue("melspectrogram_features");
+    auto encoderOutput = model.load("AudioEncoder")
+                             ->prediction({{"melspectrogram_features", mel}})
+                             .featureValue("encoder_output_embeds");
+    ASSERT_NE(encoderOutput, nullptr);
+
+    const SafeTensor& encoderReference = fixture->at("encoder_output");
+    const int encoderStride = metadataInt(*fixture, "encoder_position_stride");
+    const int64_t encoderColumns = encoderReference.shape[1];
+    EXPECT_LE(relativeDeviation("encoder output", encoderReference.as<float>(),
+                                encoderReference.count(),
+                                [&](int64_t i) {
+                                    return encoderOutput->get({0, i / encoderColumns, 0,
+                                                               i % encoderColumns * encoderStride});
+                                }),
+              encoderTolerance);
+
+    auto decoder = model.load("TextDecoder");
+    const int64_t channels = *decoder->description().inputDimension("key_cache", 1);
+    auto keyCache =
+        staleCache(static_cast<uint64_t>(metadataInt(*fixture, "key_cache_seed")), channels);
+    auto valueCache =
+        staleCache(static_cast<uint64_t>(metadataInt(*fixture, "value_cache_seed")), channels);
+    auto tokens = json::parse(metadata.at("token_ids")).get<std::vector<int32_t>>();
+    auto positions = json::parse(metadata.at("positions")).get<std::vector<int32_t>>();
+    const int logitsStride = metadataInt(*fixture, "logits_stride");
+    const int alignmentStride = metadataInt(*fixture, "alignment_stride");
+    const SafeTensor& logits = fixture->at("logits");
+    const SafeTensor& keyUpdates = fixture->at("key_cache_updates");
+    const SafeTensor& valueUpdates = fixture->at("value_cache_updates");
+    const SafeTensor& alignment = fixture->at("alignment_heads_weights");
+    ASSERT_EQ(keyUpdates.shape[1], channels);
+
+    for (std::size_t step = 0; step < tokens.size(); ++step) {
+        const int32_t position = positions[step];
+        SCOPED_TRACE("position " + std::to_string(position));
+        auto out = decoder->prediction(
+            stepInputs(tokens[step], position, keyCache, valueCache, encoderOutput));
+        const std::string at = " at " + std::to_string(position);
+        const int64_t s = static_cast<int64_t>(step);
+
+        const int64_t logitColumns = logits.shape[1];
+        auto actualLogits = out.featureValue("logits");
+        EXPECT_LE(relativeDeviation("logits" + at, logits.as<float>() + s * logitColumns,
+                                    logitColumns,
+                                    [&](int64_t i) {
+                                        return actualLogits->get({0, 0, i * logitsStride});
+                                    }),
+                  logitsTolerance);
+
+        auto keys = out.featureValue("key_cache_updates");
+        auto values = out.featureValue("value_cache_updates");
+        EXPECT_LE(relativeDeviation("key updates" + at, keyUpdates.as<float>() + s * channels,
+                                    channels, [&](int64_t i) { return keys->get(i); }),
+                  cacheUpdateTolerance);
+        EXPECT_LE(relativeDeviation("value updates" + at, valueUpdates.as<float>() + s * channels,
+                                    channels, [&](int64_t i) { return values->get(i); }),
+                  cacheUpdateTolerance);
+
+        const int64_t alignmentColumns = alignment.shape[1];
+        auto weights = out.featureValue("alignment_heads_weights");
+        EXPECT_LE(relativeDeviation("alignment weights" + at,
+                                    alignment.as<float>() + s * alignmentColumns, alignmentColumns,
+                                    [&](int64_t i) { return weights->get(i * alignmentStride); }),
+                  alignmentTolerance);
+
+        writeCacheColumn(*keyCache, *keys, position);
+        writeCacheColumn(*valueCache, *values, position);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, ReferenceModel,
+                         ::testing::Values("test_f32", "test_f16", "test_int8"));
+
+#endif
 
 } // namespace
