@@ -318,12 +318,14 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
     if (!vocabulary.is_object()) {
         throw TokenizerError("tokenizer.json has no vocabulary");
     }
+    tables->vocabularyIds.reserve(vocabulary.size());
     for (const auto& [text, id] : vocabulary.items()) {
         const auto value = id.get<std::int64_t>();
         tables->setToken(value, text, Tables::Kind::vocabulary);
         tables->vocabularyIds[text] = static_cast<std::int32_t>(value);
-        if (auto bytes = byteLevel::tokenTextToBytes(text)) {
-            tables->idsByBytes[*bytes] = static_cast<std::int32_t>(value);
+        if (tables->ignoreMerges) {
+            tables->idsByBytes[tables->bytes[static_cast<std::size_t>(value)]] =
+                static_cast<std::int32_t>(value);
         }
     }
     const auto& byteCharacters = byteLevel::byteToCharacter();
@@ -340,8 +342,10 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
         }
     }
 
+    const nlohmann::json& mergeList = member(model, "merges");
+    tables->merges.reserve(mergeList.size());
     std::int32_t rank = 0;
-    for (const auto& entry : member(model, "merges")) {
+    for (const auto& entry : mergeList) {
         const auto [left, right] = mergePair(entry);
         const std::int32_t leftId = requireId(tables->vocabularyIds, left);
         const std::int32_t rightId = requireId(tables->vocabularyIds, right);
