@@ -137,8 +137,10 @@ TEST(TokenizerBpe, RejectsBrokenOrUnsupportedFiles) {
     const std::vector<nlohmann::json> broken = {
         nlohmann::json::array(),
         {{"model", {{"type", "WordPiece"}, {"vocab", vocabulary}}}},
-        {{"model", {{"type", "BPE"}, {"vocab", vocabulary}, {"merges", nlohmann::json::array({"a c"})}}}},
-        {{"model", {{"type", "BPE"}, {"vocab", vocabulary}, {"merges", nlohmann::json::array({"ab"})}}}},
+        {{"model",
+          {{"type", "BPE"}, {"vocab", vocabulary}, {"merges", nlohmann::json::array({"a c"})}}}},
+        {{"model",
+          {{"type", "BPE"}, {"vocab", vocabulary}, {"merges", nlohmann::json::array({"ab"})}}}},
         {{"model", {{"type", "BPE"}, {"vocab", {{"a", -1}}}}}},
         {{"model", {{"type", "BPE"}, {"vocab", {{"a", "zero"}}}}}},
         {{"model", {{"type", "BPE"}, {"vocab", vocabulary}}},
@@ -148,8 +150,11 @@ TEST(TokenizerBpe, RejectsBrokenOrUnsupportedFiles) {
     for (const auto& data : broken) {
         EXPECT_THROW(BpeTokenizer::fromJson(data), TokenizerError) << data.dump();
     }
-    const auto merges = nlohmann::json{{"model", {{"vocab", vocabulary}, {"merges", nlohmann::json::array({nlohmann::json::array({"a", "b"})})}}},
-                                       {"pre_tokenizer", nullptr}};
+    const auto merges =
+        nlohmann::json{{"model",
+                        {{"vocab", vocabulary},
+                         {"merges", nlohmann::json::array({nlohmann::json::array({"a", "b"})})}}},
+                       {"pre_tokenizer", nullptr}};
     EXPECT_THAT(BpeTokenizer::fromJson(merges).encode("aab"), ElementsAre(0, 2));
 }
 
