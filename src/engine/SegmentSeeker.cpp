@@ -408,7 +408,9 @@ std::vector<WordTiming> SegmentSeeker::mergePunctuations(const std::vector<WordT
         const WordTiming& current = alignment[i];
         if (WordText::startsWithWhitespace(previous.word) &&
             WordText::contains(prepended, WordText::trimmed(previous.word))) {
-            WordTiming merged = mergedWord(previous, current, current);
+            // Merging into the word built so far keeps every mark of a run such as " ([".
+            WordTiming merged =
+                mergedWord(opened.empty() ? previous : opened.back(), current, current);
             if (opened.empty()) {
                 opened.push_back(std::move(merged));
             } else {
@@ -429,7 +431,7 @@ std::vector<WordTiming> SegmentSeeker::mergePunctuations(const std::vector<WordT
         const WordTiming& current = opened[i];
         if (!previous.word.ends_with(' ') &&
             WordText::contains(appended, WordText::trimmed(current.word))) {
-            closed.back() = mergedWord(previous, current, previous);
+            closed.back() = mergedWord(closed.back(), current, closed.back());
         } else {
             closed.push_back(current);
         }

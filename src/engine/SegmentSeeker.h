@@ -104,7 +104,7 @@ public:
                                                                   float maxDuration) const;
 
     // Joins opening punctuation to the following word and closing punctuation to the preceding
-    // one, then drops punctuation left on its own.
+    // one (a run of marks joins as a whole), then drops punctuation left on its own.
     std::vector<WordTiming> mergePunctuations(const std::vector<WordTiming>& alignment,
                                               std::string_view prepended,
                                               std::string_view appended) const;
