@@ -152,6 +152,8 @@ def main():
          "--models", args.models, "--sizes", *args.sizes],
         env=env,
     )
+    # Other work on the machine distorts both sides; the load shows how far to trust the run.
+    print("load average (1, 5, 15 min): %.1f %.1f %.1f" % os.getloadavg())
     failures = print_table(with_window_totals(records), args.sizes)
     sys.exit(1 if failures else 0)
 
