@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <numeric>
 
 namespace parlet {
@@ -98,6 +99,16 @@ void logDecoderInputs(const DecodingInputs& inputs, int64_t tokenIndex) {
             static_cast<int>(i));
         Logging::debug(line);
     }
+}
+
+// The wall-clock date and time for log lines, "2026-01-31 12:34:56 +0000".
+std::string currentDate() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts);
+    return text;
 }
 
 // Shared by a window's decoding and its progress jobs, so that a job finishing after the window
@@ -572,7 +583,9 @@ DecodingResult TextDecoder::decodeText(const std::shared_ptr<MLMultiArray>& from
         }
 
         if (tokenIndex == prefilledIndex) {
-            Logging::debug("Found first token at:", korvan::describe(absoluteTimeSeconds()));
+            if (debugging) {
+                Logging::debug("Found first token at:", currentDate());
+            }
             timings.firstTokenTime = absoluteTimeSeconds();
         }
         timings.decodingNonPrediction += secondsSince(predictionEnd);

@@ -405,6 +405,36 @@ TEST_F(TextDecoderTest, LanguageDetectionSamplesOnlyLanguageTokens) {
     }
 }
 
+TEST_F(TextDecoderTest, DimensionsComeFromTheModelAndInputsStartWithTheirInitialContents) {
+    EXPECT_FALSE(decoder.logitsSize());
+    EXPECT_FALSE(decoder.kvCacheEmbedDim());
+    EXPECT_FALSE(decoder.supportsWordTimestamps());
+
+    useModel(ScriptedDecoderModel::favouring({}), false);
+    EXPECT_EQ(decoder.logitsSize(), vocabularySize);
+    EXPECT_EQ(decoder.kvCacheEmbedDim(), embedDim);
+    EXPECT_EQ(decoder.kvCacheMaxSequenceLength(), sequenceLength);
+    EXPECT_EQ(decoder.windowSize(), frames);
+    EXPECT_EQ(decoder.embedSize(), 4);
+    EXPECT_FALSE(decoder.supportsWordTimestamps());
+    useModel(ScriptedDecoderModel::favouring({}), true);
+    EXPECT_TRUE(decoder.supportsWordTimestamps());
+
+    const auto inputs = decoder.prepareDecoderInputs({sot});
+    EXPECT_THAT(inputs->initialPrompt(), ElementsAre(sot));
+    EXPECT_EQ(inputs->inputIds()->shape(), (std::vector<int64_t>{1}));
+    EXPECT_EQ(inputs->currentInputId(), 0);
+    EXPECT_EQ(inputs->currentCacheLength(), 0);
+    EXPECT_EQ(inputs->keyCache->shape(), (std::vector<int64_t>{1, embedDim, 1, sequenceLength}));
+    EXPECT_EQ(inputs->valueCache->dataType(), korvan::MLMultiArrayDataType::float16);
+    EXPECT_EQ(inputs->alignmentWeights->shape(), (std::vector<int64_t>{sequenceLength, frames}));
+    EXPECT_EQ(inputs->kvCacheUpdateMask->dataType(), korvan::MLMultiArrayDataType::int32);
+    for (int64_t i = 0; i < sequenceLength; ++i) {
+        EXPECT_EQ(inputs->kvCacheUpdateMask->get(i), i == 0 ? 1.0 : 0.0) << i;
+        EXPECT_EQ(inputs->decoderKeyPaddingMask->get(i), i == 0 ? 0.0 : -10000.0) << i;
+    }
+}
+
 TEST_F(TextDecoderTest, ResetRewindsTheMasksToThePrefilledLength) {
     useModel(ScriptedDecoderModel::favouring({{3, 100}, {4, 101}}));
     usePrefillModel();
