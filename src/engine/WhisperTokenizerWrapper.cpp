@@ -110,19 +110,13 @@ WhisperTokenizerWrapper::splitTokensOnUnicode(std::span<const std::int64_t> toke
     if (tokens.empty()) {
         return result;
     }
-    const std::string fullText = decode(tokens);
     std::vector<std::int64_t> group;
     for (const std::int64_t id : tokens) {
         group.push_back(id);
-        std::string text = decode(group);
-        const auto replacement = text.find(utf8::replacementText);
-        // A replacement character that the full text also has at that offset is part of the
-        // text itself, not a character still waiting for its remaining bytes.
-        const bool complete =
-            replacement == std::string::npos ||
-            fullText.compare(replacement, utf8::replacementText.size(), utf8::replacementText) == 0;
-        if (complete) {
-            result.words.push_back(std::move(text));
+        // A group closes as soon as its bytes do not stop inside a character. Ill-formed bytes
+        // and a literal U+FFFD close it as well: they will never be completed by later ids.
+        if (!tokenizer_.endsInsideCharacter(group)) {
+            result.words.push_back(decode(group));
             result.wordTokens.push_back(std::move(group));
             group.clear();
         }

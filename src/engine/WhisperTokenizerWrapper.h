@@ -28,8 +28,8 @@ public:
 
     const std::optional<std::filesystem::path>& tokenizerFolder() const { return tokenizerFolder_; }
 
-    // Groups ids into the shortest runs that decode to whole characters; ids after the last
-    // complete character are dropped.
+    // Groups ids into the shortest runs whose bytes end at a character boundary; ids after the
+    // last boundary (an unfinished character at the end) are dropped.
     WordTokens splitTokensOnUnicode(std::span<const std::int64_t> tokens) const;
     // Joins the character runs into words that start at a space, a special token or a single
     // punctuation character.

@@ -165,6 +165,17 @@ TEST(TokenizerWhisper, DropsIdsThatNeverCompleteACharacter) {
     EXPECT_TRUE(empty.wordTokens.empty());
 }
 
+TEST(TokenizerWhisper, KeepsWordsAfterAReplacementCharacterOrAStrayByte) {
+    const auto& tokenizer = tokenizer_fixture::whisperTokenizer();
+    // 4210 is a literal U+FFFD, 222 a lone continuation byte; neither waits for more bytes.
+    const auto ids = concat(
+        {tokenizer.encode(" a"), {4210}, tokenizer.encode(" b"), {222}, tokenizer.encode(" c")});
+    const parlet::WordTokens split = tokenizer.splitTokensOnUnicode(ids);
+    EXPECT_THAT(split.words, ElementsAre(" a", "\uFFFD", " b", "\uFFFD", " c"));
+    EXPECT_EQ(flatten(split.wordTokens), ids);
+    EXPECT_THAT(tokenizer.splitToWordTokens(ids).words, ElementsAre(" a\uFFFD", " b\uFFFD", " c"));
+}
+
 TEST(TokenizerWhisper, RecognisesTheDominantLanguage) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"Hello world, this is a test of the recogniser.", "en"},

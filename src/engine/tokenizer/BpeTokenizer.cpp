@@ -439,6 +439,18 @@ std::string BpeTokenizer::decode(std::span<const std::int64_t> ids) const {
     return text;
 }
 
+bool BpeTokenizer::endsInsideCharacter(std::span<const std::int64_t> ids) const {
+    // An unfinished character has at most three bytes.
+    std::string tail;
+    const auto limit = static_cast<std::int64_t>(tables_->bytes.size());
+    for (auto id = ids.rbegin(); id != ids.rend() && tail.size() < 3; ++id) {
+        if (*id >= 0 && *id < limit) {
+            tail.insert(0, tables_->bytes[static_cast<std::size_t>(*id)]);
+        }
+    }
+    return utf8::endsInsideCharacter(tail);
+}
+
 std::optional<std::int64_t> BpeTokenizer::tokenToId(std::string_view token) const {
     if (const auto added = tables_->addedIds.find(token); added != tables_->addedIds.end()) {
         return added->second;

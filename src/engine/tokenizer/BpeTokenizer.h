@@ -48,6 +48,9 @@ public:
     // Ids the vocabulary lacks are skipped.
     std::string decode(std::span<const std::int64_t> ids) const;
 
+    // Whether the ids' bytes stop inside a multi-byte character, which later ids may complete.
+    bool endsInsideCharacter(std::span<const std::int64_t> ids) const;
+
     // Added tokens first, then the vocabulary.
     std::optional<std::int64_t> tokenToId(std::string_view token) const;
     std::optional<std::string> idToToken(std::int64_t id) const;

@@ -48,6 +48,23 @@ Scalar decodeAt(std::string_view text, std::size_t position) {
     return {value, length, true};
 }
 
+bool endsInsideCharacter(std::string_view bytes) {
+    for (std::size_t length = 1; length <= 3 && length <= bytes.size(); ++length) {
+        const std::string_view tail = bytes.substr(bytes.size() - length);
+        const auto lead = static_cast<unsigned char>(tail.front());
+        if (isContinuation(lead)) {
+            continue;
+        }
+        const std::size_t expected = (lead >= 0xC2 && lead <= 0xDF)   ? 2
+                                     : (lead >= 0xE0 && lead <= 0xEF) ? 3
+                                     : (lead >= 0xF0 && lead <= 0xF4) ? 4
+                                                                      : 1;
+        const Scalar scalar = decodeAt(tail, 0);
+        return !scalar.valid && scalar.length == length && expected > length;
+    }
+    return false;
+}
+
 void append(std::string& out, char32_t scalar) {
     if (scalar < 0x80) {
         out.push_back(static_cast<char>(scalar));

@@ -22,6 +22,10 @@ Scalar decodeAt(std::string_view text, std::size_t position);
 
 void append(std::string& out, char32_t scalar);
 
+// Whether the bytes end with the well-formed start of a multi-byte character whose remaining
+// bytes are missing.
+bool endsInsideCharacter(std::string_view bytes);
+
 // Appends `bytes` as well-formed UTF-8, with U+FFFD for every ill-formed subpart.
 void appendLossy(std::string& out, std::string_view bytes);
 
