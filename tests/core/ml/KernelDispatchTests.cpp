@@ -19,9 +19,9 @@ protected:
 
 TEST_F(KernelDispatchTest, TablesMatchTheirLevels) {
     EXPECT_EQ(base.level, IsaLevel::avx2);
-    if (detectedIsaLevel() >= IsaLevel::avx512) {
-        EXPECT_EQ(wide.level, IsaLevel::avx512);
-    }
+    EXPECT_EQ(wide.level, detectedIsaLevel());
+    EXPECT_EQ(wide.attentionBf16 != nullptr, detectedIsaLevel() == IsaLevel::avx512bf16);
+    EXPECT_EQ(base.attentionBf16, nullptr);
     setIsaCeiling(IsaLevel::avx2);
     EXPECT_EQ(activeIsaLevel(), IsaLevel::avx2);
     EXPECT_EQ(&kernels(), &base);

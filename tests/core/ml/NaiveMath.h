@@ -28,6 +28,16 @@ inline double maxRelativeError(const std::vector<float>& a, const std::vector<fl
     return worst;
 }
 
+// Largest |a - b| relative to the largest |b|: one bound for values of any scale.
+inline double maxDeviationOfMagnitude(const std::vector<float>& a, const std::vector<float>& b) {
+    double deviation = 0, magnitude = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        deviation = std::max(deviation, std::abs(double(a[i]) - b[i]));
+        magnitude = std::max(magnitude, std::abs(double(b[i])));
+    }
+    return deviation / magnitude;
+}
+
 // Attention of one head, scores fully materialised. q [nq][ldq], k/v [nk][ld].
 inline void naiveAttention(const float* q, std::size_t ldq, const float* k, std::size_t ldk,
                            const float* v, std::size_t ldv, std::size_t nq, std::size_t nk,

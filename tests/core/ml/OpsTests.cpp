@@ -192,8 +192,16 @@ TEST_P(AttentionTest, FusedMatchesMaterialisedScores) {
                                 ld, c.nq, c.nk, c.d, o.keyBias, c.causal, c.shift,
                                 expected.data() + h * c.d, ld);
     }
-    attention(q.data(), ld, k.data(), ld, v.data(), ld, c.nq, c.nk, o, out.data(), ld);
-    EXPECT_LT(maxRelativeError(out, expected, 1e-2), 1e-4);
+    // Unmasked attention runs in bf16 where the processor has it; the baseline stays in float.
+    for (IsaLevel level : {detectedIsaLevel(), IsaLevel::avx2}) {
+        setIsaCeiling(level);
+        std::fill(out.begin(), out.end(), 0.0f);
+        attention(q.data(), ld, k.data(), ld, v.data(), ld, c.nq, c.nk, o, out.data(), ld);
+        const bool bf16 = kernels().attentionBf16 && c.d % 64 == 0 && !c.causal && !c.masked;
+        EXPECT_LT(testing::maxDeviationOfMagnitude(out, expected), bf16 ? 1e-2 : 1e-5)
+            << isaLevelName(level);
+        setIsaCeiling(IsaLevel::avx512bf16);
+    }
 
     // Half keys and values, already transposed, as the decoder keeps its cross-attention cache.
     std::vector<uint16_t> kt(width * c.nk), vh(c.nk * width);
@@ -220,6 +228,7 @@ TEST_P(AttentionTest, FusedMatchesMaterialisedScores) {
 INSTANTIATE_TEST_SUITE_P(Shapes, AttentionTest,
                          ::testing::Values(AttentionCase{1, 1, 1, 16, false, 0, false},
                                            AttentionCase{70, 300, 2, 64, false, 0, false},
+                                           AttentionCase{33, 1500, 2, 128, false, 0, false},
                                            AttentionCase{70, 300, 2, 24, false, 0, true},
                                            AttentionCase{70, 70, 3, 32, true, 0, false},
                                            AttentionCase{5, 260, 2, 64, true, 255, true},

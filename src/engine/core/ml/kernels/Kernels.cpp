@@ -8,6 +8,9 @@ extern const KernelTable table;
 namespace isa_avx512 {
 extern const KernelTable table;
 }
+namespace isa_avx512bf16 {
+void attention(const AttentionBf16Args& args, float* scratch);
+}
 
 std::size_t attentionScratchFloats(std::size_t d) {
     // Must match the layout in KernelsImpl.h: queries, accumulators, scores, one value row.
@@ -16,11 +19,32 @@ std::size_t attentionScratchFloats(std::size_t d) {
     return 2 * rows * d + rows * keyBlock + d;
 }
 
+std::size_t attentionBf16ScratchFloats(std::size_t d) {
+    // Must match KernelsBf16.cpp: query pairs, accumulators, scores, probability pairs.
+    constexpr std::size_t rows = 4;
+    constexpr std::size_t keyBlock = 128;
+    return rows * d / 2 + rows * d + rows * keyBlock + rows * keyBlock / 2;
+}
+
 const KernelTable& kernelsFor(IsaLevel level) {
     if (level > detectedIsaLevel()) {
         level = detectedIsaLevel();
     }
-    return level == IsaLevel::avx2 ? isa_avx2::table : isa_avx512::table;
+    static const KernelTable bf16Table = [] {
+        KernelTable t = isa_avx512::table;
+        t.level = IsaLevel::avx512bf16;
+        t.attentionBf16 = isa_avx512bf16::attention;
+        return t;
+    }();
+    switch (level) {
+    case IsaLevel::avx2:
+        return isa_avx2::table;
+    case IsaLevel::avx512:
+        return isa_avx512::table;
+    case IsaLevel::avx512bf16:
+        return bf16Table;
+    }
+    return isa_avx2::table;
 }
 
 const KernelTable& kernels() {

@@ -33,6 +33,26 @@ struct AttentionArgs {
 // Scratch floats the attention kernel needs for one call.
 std::size_t attentionScratchFloats(std::size_t d);
 
+// Attention of one head without masks, with keys and values packed as bf16 pairs for the
+// AVX512_BF16 dot-product instruction: keys [d/2][keyStride][2] (feature pairs of every key),
+// values [keyStride/2][d][2] (key pairs of every feature). keyStride is nk rounded up to
+// kBf16KeyAlign; padded keys and values are zero. d must be a multiple of 64.
+constexpr std::size_t kBf16KeyAlign = 32;
+struct AttentionBf16Args {
+    const float* q = nullptr; // [nq][ldq]
+    std::size_t ldq = 0;
+    const uint16_t* keys = nullptr;
+    const uint16_t* values = nullptr;
+    std::size_t keyStride = 0;
+    float* out = nullptr; // [nq][ldo]
+    std::size_t ldo = 0;
+    std::size_t nq = 0;
+    std::size_t nk = 0;
+    std::size_t d = 0;
+    float scale = 1.0f;
+};
+std::size_t attentionBf16ScratchFloats(std::size_t d);
+
 // Raw 16-bit floats are passed as uint16_t bit patterns (IEEE half or bfloat16).
 struct KernelTable {
     IsaLevel level;
@@ -65,6 +85,8 @@ struct KernelTable {
     // Fused attention (online softmax, key blocks) for query rows [0, nq) of one head.
     void (*attentionF32)(const AttentionArgs<float>& args, float* scratch);
     void (*attentionF16)(const AttentionArgs<uint16_t>& args, float* scratch);
+    // Only where the processor has AVX512_BF16; null otherwise.
+    void (*attentionBf16)(const AttentionBf16Args& args, float* scratch);
 };
 
 // The table for the active level (see activeIsaLevel), or for a given one (clamped to what the

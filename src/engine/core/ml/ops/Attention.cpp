@@ -5,6 +5,7 @@
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace korvan {
@@ -48,11 +49,70 @@ void run(const float* q, std::size_t ldq, const KV* kt, std::size_t ldkt, const 
     });
 }
 
+uint16_t toBf16(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits += 0x7fffu + ((bits >> 16) & 1u);
+    return static_cast<uint16_t>(bits >> 16);
+}
+
+bool bf16Applies(const AttentionOptions& o) {
+    return kernels().attentionBf16 && o.headDim % 64 == 0 && o.headDim <= 1024 && !o.causal &&
+           !o.keyBias;
+}
+
+// Keys and values of every head as bf16 pairs (layout in Kernels.h), then the bf16 kernel.
+void runBf16(const float* q, std::size_t ldq, const float* k, std::size_t ldk, const float* v,
+             std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& o, float* out,
+             std::size_t ldo) {
+    const std::size_t d = o.headDim;
+    const std::size_t stride = (nk + kBf16KeyAlign - 1) / kBf16KeyAlign * kBf16KeyAlign;
+    const std::size_t perHead = d * stride;
+    auto keys = uninitialized<uint16_t>(o.heads * perHead);
+    auto values = uninitialized<uint16_t>(o.heads * perHead);
+    parallelRanges(o.heads, 1, [&](std::size_t head, std::size_t) {
+        uint16_t* kp = keys.get() + head * perHead;
+        uint16_t* vp = values.get() + head * perHead;
+        for (std::size_t j = 0; j < stride; ++j) {
+            const float* kr = j < nk ? k + j * ldk + head * d : nullptr;
+            const float* vr = j < nk ? v + j * ldv + head * d : nullptr;
+            for (std::size_t c = 0; c < d; ++c) {
+                kp[(c / 2) * stride * 2 + j * 2 + c % 2] = kr ? toBf16(kr[c]) : 0;
+                vp[(j / 2) * d * 2 + c * 2 + j % 2] = vr ? toBf16(vr[c]) : 0;
+            }
+        }
+    });
+    const std::size_t queryBlocks = (nq + kQueryBlock - 1) / kQueryBlock;
+    const KernelTable& table = kernels();
+    parallelRanges(o.heads * queryBlocks, 1, [&](std::size_t task, std::size_t) {
+        const std::size_t head = task / queryBlocks;
+        const std::size_t q0 = (task % queryBlocks) * kQueryBlock;
+        auto scratch = uninitialized<float>(attentionBf16ScratchFloats(d));
+        AttentionBf16Args a;
+        a.q = q + q0 * ldq + head * d;
+        a.ldq = ldq;
+        a.keys = keys.get() + head * perHead;
+        a.values = values.get() + head * perHead;
+        a.keyStride = stride;
+        a.out = out + q0 * ldo + head * d;
+        a.ldo = ldo;
+        a.nq = nq - q0 < kQueryBlock ? nq - q0 : kQueryBlock;
+        a.nk = nk;
+        a.d = d;
+        a.scale = 1.0f / std::sqrt(static_cast<float>(d));
+        table.attentionBf16(a, scratch.get());
+    });
+}
+
 } // namespace
 
 void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk, const float* v,
                std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& options,
                float* out, std::size_t ldo) {
+    if (bf16Applies(options)) {
+        runBf16(q, ldq, k, ldk, v, ldv, nq, nk, options, out, ldo);
+        return;
+    }
     const std::size_t width = options.heads * options.headDim;
     auto kt = uninitialized<float>(width * nk);
     parallelRanges(width, 64, [&](std::size_t begin, std::size_t end) {

@@ -15,7 +15,9 @@ struct AttentionOptions {
     const float* keyBias = nullptr; // [nk], added to every score of that key (masks)
 };
 
-// Fused attention: online softmax over key blocks; the nq × nk scores are never stored.
+// Fused attention: online softmax over key blocks; the nq × nk scores are never stored. Without
+// masks, and where the processor has AVX512_BF16, keys, values and probabilities are rounded to
+// bf16 and multiplied with float accumulation (relative error about 1e-2); float otherwise.
 // q: [nq][ldq]; k, v: [nk][ldk], [nk][ldv]; out: [nq][ldo].
 void attention(const float* q, std::size_t ldq, const float* k, std::size_t ldk, const float* v,
                std::size_t ldv, std::size_t nq, std::size_t nk, const AttentionOptions& options,

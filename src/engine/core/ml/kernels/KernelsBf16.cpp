@@ -1,0 +1,166 @@
+// Kernels that need AVX512_BF16. This file alone is compiled with those flags (see the library's
+// CMakeLists.txt); the table points here only after the CPU check.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+#include "engine/core/ml/kernels/Kernels.h"
+#include "engine/core/ml/kernels/VecAvx512.h"
+
+namespace korvan::isa_avx512bf16 {
+namespace {
+
+using Vec = isa_avx512::Vec;
+
+constexpr std::size_t kRows = 4;
+constexpr std::size_t kKeyBlock = 128;
+constexpr std::size_t kFeatureChunk = 64; // output features held in registers at once
+
+inline __m512bh asBf16(__m512i v) {
+    return reinterpret_cast<__m512bh>(v);
+}
+
+inline uint16_t toBf16(float f) {
+    uint32_t bits;
+    __builtin_memcpy(&bits, &f, sizeof bits);
+    bits += 0x7fffu + ((bits >> 16) & 1u);
+    return static_cast<uint16_t>(bits >> 16);
+}
+
+inline float maxf(float a, float b) {
+    return a > b ? a : b;
+}
+
+// Pairs of bf16 values of one row, as 32-bit words ready to broadcast.
+inline void packPairs(const float* x, std::size_t n, uint32_t* out) {
+    for (std::size_t i = 0; i < n; i += 2) {
+        out[i / 2] =
+            static_cast<uint32_t>(toBf16(x[i])) | (static_cast<uint32_t>(toBf16(x[i + 1])) << 16);
+    }
+}
+
+float rowMax(const float* s, std::size_t n) {
+    __m512 m = _mm512_loadu_ps(s);
+    for (std::size_t j = 16; j < n; j += 16) {
+        m = _mm512_max_ps(m, _mm512_loadu_ps(s + j));
+    }
+    return _mm512_reduce_max_ps(m);
+}
+
+float expInPlace(float* s, std::size_t n, float shift) {
+    const __m512 sh = _mm512_set1_ps(shift);
+    __m512 total = _mm512_setzero_ps();
+    for (std::size_t j = 0; j < n; j += 16) {
+        __m512 e = Vec::exp(_mm512_sub_ps(_mm512_loadu_ps(s + j), sh));
+        _mm512_storeu_ps(s + j, e);
+        total = _mm512_add_ps(total, e);
+    }
+    return _mm512_reduce_add_ps(total);
+}
+
+void attentionBf16(const AttentionBf16Args& a, float* scratch) {
+    const std::size_t d = a.d;
+    const std::size_t half = d / 2;
+    auto* qPairs = reinterpret_cast<uint32_t*>(scratch);                    // [kRows][d/2]
+    float* acc = scratch + kRows * half;                                    // [kRows][d]
+    float* scores = acc + kRows * d;                                        // [kRows][kKeyBlock]
+    auto* pPairs = reinterpret_cast<uint32_t*>(scores + kRows * kKeyBlock); // [kRows][kb/2]
+    const float negInf = -__builtin_inff();
+
+    for (std::size_t i0 = 0; i0 < a.nq; i0 += kRows) {
+        const std::size_t rows = a.nq - i0 < kRows ? a.nq - i0 : kRows;
+        float runMax[kRows], runSum[kRows];
+        float scaled[1024];
+        for (std::size_t r = 0; r < kRows; ++r) {
+            runMax[r] = negInf;
+            runSum[r] = 0.0f;
+            for (std::size_t c = 0; c < d; ++c) {
+                scaled[c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
+                acc[r * d + c] = 0.0f;
+            }
+            packPairs(scaled, d, qPairs + r * half);
+        }
+        for (std::size_t j0 = 0; j0 < a.nk; j0 += kKeyBlock) {
+            const std::size_t nb = a.nk - j0 < kKeyBlock ? a.nk - j0 : kKeyBlock;
+            const std::size_t nbPadded = (nb + kBf16KeyAlign - 1) / kBf16KeyAlign * kBf16KeyAlign;
+            // Scores: 32 keys × 4 rows per pass over the feature pairs.
+            for (std::size_t j = 0; j < nbPadded; j += 32) {
+                __m512 s[kRows][2];
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    s[r][0] = _mm512_setzero_ps();
+                    s[r][1] = _mm512_setzero_ps();
+                }
+                const uint16_t* k = a.keys + (j0 + j) * 2;
+                for (std::size_t p = 0; p < half; ++p) {
+                    const __m512bh k0 = asBf16(_mm512_loadu_si512(k + p * a.keyStride * 2));
+                    const __m512bh k1 = asBf16(_mm512_loadu_si512(k + p * a.keyStride * 2 + 32));
+                    for (std::size_t r = 0; r < kRows; ++r) {
+                        const __m512bh qv =
+                            asBf16(_mm512_set1_epi32(static_cast<int>(qPairs[r * half + p])));
+                        s[r][0] = _mm512_dpbf16_ps(s[r][0], qv, k0);
+                        s[r][1] = _mm512_dpbf16_ps(s[r][1], qv, k1);
+                    }
+                }
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    _mm512_storeu_ps(scores + r * kKeyBlock + j, s[r][0]);
+                    _mm512_storeu_ps(scores + r * kKeyBlock + j + 16, s[r][1]);
+                }
+            }
+            float rowScale[kRows];
+            for (std::size_t r = 0; r < kRows; ++r) {
+                float* s = scores + r * kKeyBlock;
+                for (std::size_t j = nb; j < nbPadded; ++j) {
+                    s[j] = negInf;
+                }
+                const float newMax = maxf(runMax[r], rowMax(s, nbPadded));
+                rowScale[r] = runMax[r] == negInf ? 0.0f : __builtin_expf(runMax[r] - newMax);
+                runSum[r] = runSum[r] * rowScale[r] + expInPlace(s, nbPadded, newMax);
+                runMax[r] = newMax;
+                packPairs(s, nbPadded, pPairs + r * (kKeyBlock / 2));
+            }
+            // acc = acc · rowScale + p · v, 64 features of 4 rows in registers.
+            for (std::size_t c0 = 0; c0 < d; c0 += kFeatureChunk) {
+                __m512 o[kRows][4];
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    const __m512 sc = _mm512_set1_ps(rowScale[r]);
+                    for (std::size_t v = 0; v < 4; ++v) {
+                        o[r][v] = _mm512_mul_ps(_mm512_loadu_ps(acc + r * d + c0 + 16 * v), sc);
+                    }
+                }
+                const uint16_t* vp = a.values + (j0 / 2) * d * 2 + c0 * 2;
+                for (std::size_t p = 0; p < nbPadded / 2; ++p) {
+                    __m512bh vv[4];
+                    for (std::size_t v = 0; v < 4; ++v) {
+                        vv[v] = asBf16(_mm512_loadu_si512(vp + p * d * 2 + 32 * v));
+                    }
+                    for (std::size_t r = 0; r < kRows; ++r) {
+                        const __m512bh pv = asBf16(
+                            _mm512_set1_epi32(static_cast<int>(pPairs[r * (kKeyBlock / 2) + p])));
+                        for (std::size_t v = 0; v < 4; ++v) {
+                            o[r][v] = _mm512_dpbf16_ps(o[r][v], pv, vv[v]);
+                        }
+                    }
+                }
+                for (std::size_t r = 0; r < kRows; ++r) {
+                    for (std::size_t v = 0; v < 4; ++v) {
+                        _mm512_storeu_ps(acc + r * d + c0 + 16 * v, o[r][v]);
+                    }
+                }
+            }
+        }
+        for (std::size_t r = 0; r < rows; ++r) {
+            const float inv = runSum[r] > 0.0f ? 1.0f / runSum[r] : 0.0f;
+            for (std::size_t c = 0; c < d; ++c) {
+                a.out[(i0 + r) * a.ldo + c] = acc[r * d + c] * inv;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Called through the table built in Kernels.cpp (compiled for the baseline).
+void attention(const AttentionBf16Args& args, float* scratch) {
+    attentionBf16(args, scratch);
+}
+
+} // namespace korvan::isa_avx512bf16
