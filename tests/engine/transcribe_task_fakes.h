@@ -5,10 +5,12 @@
 
 #include "engine/AudioEncoder.h"
 #include "engine/FeatureExtractor.h"
+#include "engine/core/Logging.h"
 #include "engine/core/Progress.h"
 #include "text_decoder_fakes.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace parlet::testing {
@@ -136,6 +138,42 @@ private:
     ScriptedDecoderModel inner_;
     mutable std::mutex mutex_;
     mutable int startedAttempts_ = 0;
+};
+
+// Collects the engine's log lines for the life of the object.
+class LogCapture {
+public:
+    LogCapture() {
+        auto& logging = korvan::Logging::shared();
+        previousLevel_ = logging.logLevel.load();
+        previousCallback_ = logging.loggingCallback;
+        logging.logLevel = korvan::LogLevel::info;
+        logging.loggingCallback = [this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        };
+    }
+    ~LogCapture() {
+        auto& logging = korvan::Logging::shared();
+        logging.loggingCallback = previousCallback_;
+        logging.logLevel = previousLevel_;
+    }
+    std::vector<std::string> linesContaining(const std::string& text) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> found;
+        for (const auto& line : lines_) {
+            if (line.find(text) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    korvan::LogLevel previousLevel_;
+    korvan::Logging::Callback previousCallback_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 } // namespace parlet::testing

@@ -11,6 +11,7 @@
 using namespace parlet;
 using parlet::testing::AttemptScriptedDecoderModel;
 using parlet::testing::FixedAudioEncoder;
+using parlet::testing::LogCapture;
 using parlet::testing::RecordingFeatureExtractor;
 using parlet::testing::ScriptedAttempt;
 using parlet::testing::timestamp;
@@ -38,42 +39,6 @@ std::vector<float> numberedSamples(int64_t count) {
     }
     return samples;
 }
-
-// Collects the engine's log lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        auto& logging = korvan::Logging::shared();
-        previousLevel_ = logging.logLevel.load();
-        previousCallback_ = logging.loggingCallback;
-        logging.logLevel = korvan::LogLevel::info;
-        logging.loggingCallback = [this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        };
-    }
-    ~LogCapture() {
-        auto& logging = korvan::Logging::shared();
-        logging.loggingCallback = previousCallback_;
-        logging.logLevel = previousLevel_;
-    }
-    std::vector<std::string> linesContaining(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> found;
-        for (const auto& line : lines_) {
-            if (line.find(text) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-private:
-    korvan::LogLevel previousLevel_;
-    korvan::Logging::Callback previousCallback_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 class TranscribeTaskTest : public ::testing::Test {
 protected:
