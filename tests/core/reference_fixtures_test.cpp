@@ -263,8 +263,13 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
         const std::string at = " at " + std::to_string(position);
         const int64_t s = static_cast<int64_t>(step);
 
-        const int64_t logitColumns = logits.shape[1];
         auto actualLogits = out.featureValue("logits");
+        auto keys = out.featureValue("key_cache_updates");
+        auto values = out.featureValue("value_cache_updates");
+        auto weights = out.featureValue("alignment_heads_weights");
+        ASSERT_TRUE(actualLogits && keys && values && weights);
+
+        const int64_t logitColumns = logits.shape[1];
         EXPECT_LE(relativeDeviation("logits" + at, logits.as<float>() + s * logitColumns,
                                     logitColumns,
                                     [&](int64_t i) {
@@ -272,8 +277,6 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
                                     }),
                   logitsTolerance);
 
-        auto keys = out.featureValue("key_cache_updates");
-        auto values = out.featureValue("value_cache_updates");
         EXPECT_LE(relativeDeviation("key updates" + at, keyUpdates.as<float>() + s * channels,
                                     channels, [&](int64_t i) { return keys->get(i); }),
                   cacheUpdateTolerance);
@@ -282,7 +285,6 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
                   cacheUpdateTolerance);
 
         const int64_t alignmentColumns = alignment.shape[1];
-        auto weights = out.featureValue("alignment_heads_weights");
         EXPECT_LE(relativeDeviation("alignment weights" + at,
                                     alignment.as<float>() + s * alignmentColumns, alignmentColumns,
                                     [&](int64_t i) { return weights->get(i * alignmentStride); }),

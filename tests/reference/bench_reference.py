@@ -39,9 +39,10 @@ def blas_libraries():
     return sorted(paths)
 
 
-def timed(function, repeat):
-    """Median wall time of `repeat` calls after one warm-up call."""
-    function()
+def timed(function, repeat, warm_up=True):
+    """Median wall time of `repeat` calls, after one warm-up call unless told otherwise."""
+    if warm_up:
+        function()
     times = []
     for _ in range(repeat):
         start = time.perf_counter()
@@ -80,17 +81,19 @@ def bench_size(models, size, repeat):
     for name, numerics in PRECISIONS.items():
         impl = f"torch-{name}"
         reference = wr.WhisperReference(folder, numerics)
-        runs = 1 if size.startswith("large") else repeat
+        # A large model's window runs for many seconds: one timed run, no warm-up, is enough.
+        large = size.startswith("large")
+        runs = 1 if large else repeat
         mel = torch.from_numpy(reference.mel(audio)).to(numerics.dtype)
         emit(impl, size, "mel_window_s", timed(lambda: reference.mel(audio), repeat))
-        emit(impl, size, "encoder_window_s", timed(lambda: reference.encoder(mel), runs))
+        emit(impl, size, "encoder_window_s", timed(lambda: reference.encoder(mel), runs, not large))
         encoder_output = reference.encoder(mel)
         decoder = reference.decoder
         emit(
             impl,
             size,
             "cross_kv_window_s",
-            timed(lambda: decoder.cross_attention_kv(encoder_output), runs),
+            timed(lambda: decoder.cross_attention_kv(encoder_output), runs, not large),
         )
         cross_kv = decoder.cross_attention_kv(encoder_output)
         key_cache, value_cache, update_mask, padding_mask = step_inputs(
