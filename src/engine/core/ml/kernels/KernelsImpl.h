@@ -327,153 +327,151 @@ inline void axpy(float a, const float* x, float* y, std::size_t n) {
     }
 }
 
-// Fused attention. Query rows go in groups of kRows; keys in blocks of kKeyBlock. For each block:
-// scores = q·kt (vector over keys), running maximum and sum per row (online softmax), the output
-// accumulator rescaled and fed with p·v. Scores of the whole row are never stored.
+// Fused attention. Query rows go in groups of kRows (a single row alone, as a decoder step has);
+// keys in blocks of kKeyBlock. For each block: scores = q·kt (vector over keys), running maximum
+// and sum per row (online softmax), the output accumulator rescaled and fed with p·v. Scores of
+// the whole row are never stored.
 constexpr std::size_t kRows = 4;
 constexpr std::size_t kKeyBlock = 256;
 
-template <typename L>
-void attention(const AttentionArgs<typename L::T>& a, float* scratch) {
+template <typename L, std::size_t R>
+void attentionGroup(const AttentionArgs<typename L::T>& a, std::size_t i0, float* scratch) {
     constexpr std::size_t W = Vec::width;
     const std::size_t d = a.d;
-    float* qs = scratch;                      // [kRows][d] scaled queries
-    float* acc = qs + kRows * d;              // [kRows][d] output accumulators
-    float* scores = acc + kRows * d;          // [kRows][kKeyBlock]
+    float* qs = scratch;                      // [R][d] scaled queries
+    float* acc = qs + kRows * d;              // [R][d] output accumulators
+    float* scores = acc + kRows * d;          // [R][kKeyBlock]
     float* vrow = scores + kRows * kKeyBlock; // [d] one value row in f32 (tails)
     const float negInf = -__builtin_inff();
 
-    for (std::size_t i0 = 0; i0 < a.nq; i0 += kRows) {
-        const std::size_t rows = scalar::minz(kRows, a.nq - i0);
-        float rowMax[kRows];
-        float rowSum[kRows];
-        for (std::size_t r = 0; r < kRows; ++r) {
-            rowMax[r] = negInf;
-            rowSum[r] = 0.0f;
+    float rowMax[R];
+    float rowSum[R];
+    for (std::size_t r = 0; r < R; ++r) {
+        rowMax[r] = negInf;
+        rowSum[r] = 0.0f;
+        for (std::size_t c = 0; c < d; ++c) {
+            qs[r * d + c] = a.q[(i0 + r) * a.ldq + c] * a.scale;
+            acc[r * d + c] = 0.0f;
+        }
+    }
+    std::size_t keyEnd = a.nk;
+    if (a.causal) {
+        keyEnd = scalar::minz(a.nk, i0 + R - 1 + a.causalShift + 1);
+    }
+    for (std::size_t j0 = 0; j0 < keyEnd; j0 += kKeyBlock) {
+        const std::size_t nb = scalar::minz(kKeyBlock, keyEnd - j0);
+        const std::size_t nbv = nb - nb % W;
+        for (std::size_t j = 0; j < nbv; j += W) {
+            Vec::F s[R];
+            for (std::size_t r = 0; r < R; ++r) {
+                s[r] = Vec::zero();
+            }
+            const typename L::T* kcol = a.kt + j0 + j;
             for (std::size_t c = 0; c < d; ++c) {
-                qs[r * d + c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
-                acc[r * d + c] = 0.0f;
+                const Vec::F kv = L::vec(kcol + c * a.ldkt);
+                for (std::size_t r = 0; r < R; ++r) {
+                    s[r] = Vec::fma(Vec::set1(qs[r * d + c]), kv, s[r]);
+                }
+            }
+            for (std::size_t r = 0; r < R; ++r) {
+                Vec::store(scores + r * kKeyBlock + j, s[r]);
             }
         }
-        std::size_t keyEnd = a.nk;
-        if (a.causal) {
-            keyEnd = scalar::minz(a.nk, i0 + rows - 1 + a.causalShift + 1);
+        for (std::size_t j = nbv; j < nb; ++j) {
+            float s[R] = {};
+            for (std::size_t c = 0; c < d; ++c) {
+                const float kv = L::one(a.kt + c * a.ldkt + j0 + j);
+                for (std::size_t r = 0; r < R; ++r) {
+                    s[r] += qs[r * d + c] * kv;
+                }
+            }
+            for (std::size_t r = 0; r < R; ++r) {
+                scores[r * kKeyBlock + j] = s[r];
+            }
         }
-        for (std::size_t j0 = 0; j0 < keyEnd; j0 += kKeyBlock) {
-            const std::size_t nb = scalar::minz(kKeyBlock, keyEnd - j0);
-            const std::size_t nbv = nb - nb % W;
-            // Scores for the block.
-            for (std::size_t j = 0; j < nbv; j += W) {
-                Vec::F s0 = Vec::zero(), s1 = Vec::zero(), s2 = Vec::zero(), s3 = Vec::zero();
-                const typename L::T* kcol = a.kt + j0 + j;
-                for (std::size_t c = 0; c < d; ++c) {
-                    Vec::F kv = L::vec(kcol + c * a.ldkt);
-                    s0 = Vec::fma(Vec::set1(qs[c]), kv, s0);
-                    s1 = Vec::fma(Vec::set1(qs[d + c]), kv, s1);
-                    s2 = Vec::fma(Vec::set1(qs[2 * d + c]), kv, s2);
-                    s3 = Vec::fma(Vec::set1(qs[3 * d + c]), kv, s3);
-                }
-                Vec::store(scores + j, s0);
-                Vec::store(scores + kKeyBlock + j, s1);
-                Vec::store(scores + 2 * kKeyBlock + j, s2);
-                Vec::store(scores + 3 * kKeyBlock + j, s3);
+        // Masks, then the online softmax update per row.
+        float rowScale[R];
+        for (std::size_t r = 0; r < R; ++r) {
+            float* s = scores + r * kKeyBlock;
+            if (a.keyBias) {
+                addInPlace(s, a.keyBias + j0, nb);
             }
-            for (std::size_t j = nbv; j < nb; ++j) {
-                float s[kRows] = {};
-                for (std::size_t c = 0; c < d; ++c) {
-                    const float kv = L::one(a.kt + c * a.ldkt + j0 + j);
-                    for (std::size_t r = 0; r < kRows; ++r) {
-                        s[r] += qs[r * d + c] * kv;
-                    }
-                }
-                for (std::size_t r = 0; r < kRows; ++r) {
-                    scores[r * kKeyBlock + j] = s[r];
-                }
+            std::size_t visible = nb;
+            if (a.causal) {
+                const std::size_t last = i0 + r + a.causalShift; // last visible key
+                visible = last < j0 ? 0 : scalar::minz(nb, last - j0 + 1);
             }
-            // Masks, then the online softmax update per row.
-            float rowScale[kRows];
-            for (std::size_t r = 0; r < rows; ++r) {
-                float* s = scores + r * kKeyBlock;
-                if (a.keyBias) {
-                    addInPlace(s, a.keyBias + j0, nb);
-                }
-                std::size_t visible = nb;
-                if (a.causal) {
-                    const std::size_t last = i0 + r + a.causalShift; // last visible key
-                    visible = last < j0 ? 0 : scalar::minz(nb, last - j0 + 1);
-                }
-                for (std::size_t j = visible; j < nb; ++j) {
-                    s[j] = negInf;
-                }
-                const float blockMax = visible ? maxOf(s, visible) : negInf;
-                const float newMax = scalar::maxf(rowMax[r], blockMax);
-                if (newMax == negInf) {
-                    rowScale[r] = 1.0f;
-                    for (std::size_t j = 0; j < nb; ++j) {
-                        s[j] = 0.0f;
-                    }
-                    continue;
-                }
-                rowScale[r] = rowMax[r] == negInf ? 0.0f : __builtin_expf(rowMax[r] - newMax);
-                const float blockSum = expShiftedInPlace(s, visible, newMax);
-                for (std::size_t j = visible; j < nb; ++j) {
+            const float blockMax = visible ? maxOf(s, visible) : negInf;
+            const float newMax = scalar::maxf(rowMax[r], blockMax);
+            if (newMax == negInf) {
+                rowScale[r] = 1.0f;
+                for (std::size_t j = 0; j < nb; ++j) {
                     s[j] = 0.0f;
                 }
-                rowSum[r] = rowSum[r] * rowScale[r] + blockSum;
-                rowMax[r] = newMax;
+                continue;
             }
-            for (std::size_t r = rows; r < kRows; ++r) {
-                rowScale[r] = 0.0f;
-                for (std::size_t j = 0; j < nb; ++j) {
-                    scores[r * kKeyBlock + j] = 0.0f;
+            rowScale[r] = rowMax[r] == negInf ? 0.0f : __builtin_expf(rowMax[r] - newMax);
+            const float blockSum = expShiftedInPlace(s, visible, newMax);
+            for (std::size_t j = visible; j < nb; ++j) {
+                s[j] = 0.0f;
+            }
+            rowSum[r] = rowSum[r] * rowScale[r] + blockSum;
+            rowMax[r] = newMax;
+        }
+        // acc = acc * rowScale + p · v, a vector of features at a time.
+        const std::size_t dv = d - d % W;
+        for (std::size_t c = 0; c < dv; c += W) {
+            Vec::F o[R];
+            for (std::size_t r = 0; r < R; ++r) {
+                o[r] = Vec::mul(Vec::load(acc + r * d + c), Vec::set1(rowScale[r]));
+            }
+            const typename L::T* vcol = a.v + j0 * a.ldv + c;
+            for (std::size_t j = 0; j < nb; ++j) {
+                const Vec::F vv = L::vec(vcol + j * a.ldv);
+                for (std::size_t r = 0; r < R; ++r) {
+                    o[r] = Vec::fma(Vec::set1(scores[r * kKeyBlock + j]), vv, o[r]);
                 }
             }
-            // acc = acc * rowScale + p · v, a vector of features at a time.
-            const std::size_t dv = d - d % W;
-            for (std::size_t c = 0; c < dv; c += W) {
-                Vec::F o0 = Vec::mul(Vec::load(acc + c), Vec::set1(rowScale[0]));
-                Vec::F o1 = Vec::mul(Vec::load(acc + d + c), Vec::set1(rowScale[1]));
-                Vec::F o2 = Vec::mul(Vec::load(acc + 2 * d + c), Vec::set1(rowScale[2]));
-                Vec::F o3 = Vec::mul(Vec::load(acc + 3 * d + c), Vec::set1(rowScale[3]));
-                const typename L::T* vcol = a.v + j0 * a.ldv + c;
-                for (std::size_t j = 0; j < nb; ++j) {
-                    Vec::F vv = L::vec(vcol + j * a.ldv);
-                    o0 = Vec::fma(Vec::set1(scores[j]), vv, o0);
-                    o1 = Vec::fma(Vec::set1(scores[kKeyBlock + j]), vv, o1);
-                    o2 = Vec::fma(Vec::set1(scores[2 * kKeyBlock + j]), vv, o2);
-                    o3 = Vec::fma(Vec::set1(scores[3 * kKeyBlock + j]), vv, o3);
-                }
-                Vec::store(acc + c, o0);
-                Vec::store(acc + d + c, o1);
-                Vec::store(acc + 2 * d + c, o2);
-                Vec::store(acc + 3 * d + c, o3);
+            for (std::size_t r = 0; r < R; ++r) {
+                Vec::store(acc + r * d + c, o[r]);
             }
-            if (dv < d) {
-                for (std::size_t r = 0; r < kRows; ++r) {
+        }
+        if (dv < d) {
+            for (std::size_t r = 0; r < R; ++r) {
+                for (std::size_t c = dv; c < d; ++c) {
+                    acc[r * d + c] *= rowScale[r];
+                }
+            }
+            for (std::size_t j = 0; j < nb; ++j) {
+                for (std::size_t c = dv; c < d; ++c) {
+                    vrow[c] = L::one(a.v + (j0 + j) * a.ldv + c);
+                }
+                for (std::size_t r = 0; r < R; ++r) {
+                    const float p = scores[r * kKeyBlock + j];
                     for (std::size_t c = dv; c < d; ++c) {
-                        acc[r * d + c] *= rowScale[r];
-                    }
-                }
-                for (std::size_t j = 0; j < nb; ++j) {
-                    for (std::size_t c = dv; c < d; ++c) {
-                        vrow[c] = L::one(a.v + (j0 + j) * a.ldv + c);
-                    }
-                    for (std::size_t r = 0; r < kRows; ++r) {
-                        const float p = scores[r * kKeyBlock + j];
-                        for (std::size_t c = dv; c < d; ++c) {
-                            acc[r * d + c] += p * vrow[c];
-                        }
+                        acc[r * d + c] += p * vrow[c];
                     }
                 }
             }
         }
-        for (std::size_t r = 0; r < rows; ++r) {
-            const float inv = rowSum[r] > 0.0f ? 1.0f / rowSum[r] : 0.0f;
-            float* o = a.out + (i0 + r) * a.ldo;
-            for (std::size_t c = 0; c < d; ++c) {
-                o[c] = acc[r * d + c] * inv;
-            }
+    }
+    for (std::size_t r = 0; r < R; ++r) {
+        const float inv = rowSum[r] > 0.0f ? 1.0f / rowSum[r] : 0.0f;
+        float* o = a.out + (i0 + r) * a.ldo;
+        for (std::size_t c = 0; c < d; ++c) {
+            o[c] = acc[r * d + c] * inv;
         }
+    }
+}
+
+template <typename L>
+void attention(const AttentionArgs<typename L::T>& a, float* scratch) {
+    std::size_t i0 = 0;
+    for (; i0 + kRows <= a.nq; i0 += kRows) {
+        attentionGroup<L, kRows>(a, i0, scratch);
+    }
+    for (; i0 < a.nq; ++i0) {
+        attentionGroup<L, 1>(a, i0, scratch);
     }
 }
 

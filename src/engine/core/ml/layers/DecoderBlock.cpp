@@ -4,6 +4,7 @@
 #include "engine/core/ml/ops/Attention.h"
 #include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
+#include "engine/core/ml/ops/Transpose.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,16 +20,8 @@ CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
     cache.frames = frames;
     cache.keysTransposed.resize(s * frames);
     cache.values.resize(frames * s);
+    transpose(kv.get(), frames, s, 2 * s, cache.keysTransposed.data(), frames);
     const KernelTable& k = kernels();
-    parallelRanges(s, 32, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> row(frames);
-        for (std::size_t c = begin; c < end; ++c) {
-            for (std::size_t t = 0; t < frames; ++t) {
-                row[t] = kv[t * 2 * s + c];
-            }
-            k.f32ToF16(row.data(), cache.keysTransposed.data() + c * frames, frames);
-        }
-    });
     parallelRanges(frames, 128, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
             k.f32ToF16(kv.get() + t * 2 * s + s, cache.values.data() + t * s, s);
@@ -65,9 +58,10 @@ void selfAttention(const float* q, const float* newKey, const float* newValue,
         return;
     }
     // Keys and values of the attended positions, one row per feature: [s][n].
-    std::vector<float> keys(s * n), values(s * n);
-    gatherRows(keyCache, s, p, keys.data(), n);
-    gatherRows(valueCache, s, p, values.data(), n);
+    auto keys = uninitialized<float>(s * n);
+    auto values = uninitialized<float>(s * n);
+    gatherRows(keyCache, s, p, keys.get(), n);
+    gatherRows(valueCache, s, p, values.get(), n);
     if (p.includesCurrent) {
         for (std::size_t c = 0; c < s; ++c) {
             keys[c * n + stored] = newKey[c];
@@ -83,10 +77,10 @@ void selfAttention(const float* q, const float* newKey, const float* newValue,
             scores[stored] = p.currentBias;
         }
         for (std::size_t c = h * d; c < (h + 1) * d; ++c) {
-            k.axpy(q[c] * scale, keys.data() + c * n, scores.data(), n);
+            k.axpy(q[c] * scale, keys.get() + c * n, scores.data(), n);
         }
         k.softmaxRow(scores.data(), n);
-        k.gemvF32(scores.data(), values.data() + h * d * n, n, d, out + h * d);
+        k.gemvF32(scores.data(), values.get() + h * d * n, n, d, out + h * d);
     }
 }
 
@@ -97,35 +91,37 @@ void DecoderBlock::step(float* x, const uint16_t* keyCache, const uint16_t* valu
                         const std::vector<std::size_t>& alignmentHeads, float* alignmentSum,
                         float* newKey, float* newValue) const {
     const std::size_t s = state();
-    std::vector<float> h(s), projected(3 * s), attended(s);
+    auto h = uninitialized<float>(s);
+    auto projected = uninitialized<float>(3 * s);
+    auto attended = uninitialized<float>(s);
 
-    selfNorm.forward(x, 1, s, h.data(), s);
-    selfQkv.forward(h.data(), 1, s, projected.data(), 3 * s);
-    std::memcpy(newKey, projected.data() + s, s * sizeof(float));
-    std::memcpy(newValue, projected.data() + 2 * s, s * sizeof(float));
-    selfAttention(projected.data(), newKey, newValue, keyCache, valueCache, positions, heads, s,
-                  attended.data());
-    selfOut.forward(attended.data(), 1, s, x, s, Accumulate::yes);
+    selfNorm.forward(x, 1, s, h.get(), s);
+    selfQkv.forward(h.get(), 1, s, projected.get(), 3 * s);
+    std::memcpy(newKey, projected.get() + s, s * sizeof(float));
+    std::memcpy(newValue, projected.get() + 2 * s, s * sizeof(float));
+    selfAttention(projected.get(), newKey, newValue, keyCache, valueCache, positions, heads, s,
+                  attended.get());
+    selfOut.forward(attended.get(), 1, s, x, s, Accumulate::yes);
 
-    crossNorm.forward(x, 1, s, h.data(), s);
-    crossQ.forward(h.data(), 1, s, projected.data(), s);
+    crossNorm.forward(x, 1, s, h.get(), s);
+    crossQ.forward(h.get(), 1, s, projected.get(), s);
     AttentionOptions options;
     options.heads = heads;
     options.headDim = s / heads;
-    attentionTransposed(projected.data(), s, cross.keysTransposed.data(), cross.frames,
-                        cross.values.data(), s, 1, cross.frames, options, attended.data(), s);
+    attentionTransposed(projected.get(), s, cross.keysTransposed.data(), cross.frames,
+                        cross.values.data(), s, 1, cross.frames, options, attended.get(), s);
     if (!alignmentHeads.empty()) {
-        std::vector<float> weights(cross.frames);
+        auto weights = uninitialized<float>(cross.frames);
         for (std::size_t head : alignmentHeads) {
-            attentionWeights(projected.data(), cross.keysTransposed.data(), cross.frames,
-                             cross.frames, head, options, weights.data());
-            kernels().addInPlace(alignmentSum, weights.data(), cross.frames);
+            attentionWeights(projected.get(), cross.keysTransposed.data(), cross.frames,
+                             cross.frames, head, options, weights.get());
+            kernels().addInPlace(alignmentSum, weights.get(), cross.frames);
         }
     }
-    crossOut.forward(attended.data(), 1, s, x, s, Accumulate::yes);
+    crossOut.forward(attended.get(), 1, s, x, s, Accumulate::yes);
 
-    mlpNorm.forward(x, 1, s, h.data(), s);
-    mlp.addTo(h.data(), 1, s, x, s);
+    mlpNorm.forward(x, 1, s, h.get(), s);
+    mlp.addTo(h.get(), 1, s, x, s);
 }
 
 } // namespace korvan

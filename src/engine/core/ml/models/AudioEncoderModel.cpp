@@ -1,10 +1,9 @@
 #include "engine/core/ml/models/AudioEncoderModel.h"
 
-#include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/models/NetworkWeights.h"
 #include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Elementwise.h"
-#include "engine/core/ml/ops/Parallel.h"
+#include "engine/core/ml/ops/Transpose.h"
 
 namespace korvan {
 
@@ -53,19 +52,10 @@ MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs)
     }
     const auto length = static_cast<std::size_t>(shape[3]);
     const auto* melBits = reinterpret_cast<const uint16_t*>(mel->dataPointer());
-    const KernelTable& k = kernels();
 
     // Time-major features: the convolutions and blocks read one frame per row.
     auto features = uninitialized<float>(length * melCount_);
-    parallelRanges(melCount_, 8, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> row(length);
-        for (std::size_t m = begin; m < end; ++m) {
-            k.f16ToF32(melBits + m * length, row.data(), length);
-            for (std::size_t t = 0; t < length; ++t) {
-                features[t * melCount_ + m] = row[t];
-            }
-        }
-    });
+    transpose(melBits, melCount_, length, length, features.get(), melCount_);
     auto stem = uninitialized<float>(length * state_);
     conv1d(features.get(), length, conv1_, 1, stem.get());
     gelu(stem.get(), length * state_);
@@ -83,15 +73,7 @@ MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs)
         MLMultiArray::make({1, static_cast<int64_t>(state_), 1, static_cast<int64_t>(frames_)},
                            MLMultiArrayDataType::float16);
     auto* outBits = reinterpret_cast<uint16_t*>(output->dataPointer());
-    parallelRanges(state_, 32, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> row(frames_);
-        for (std::size_t c = begin; c < end; ++c) {
-            for (std::size_t t = 0; t < frames_; ++t) {
-                row[t] = x[t * state_ + c];
-            }
-            k.f32ToF16(row.data(), outBits + c * frames_, frames_);
-        }
-    });
+    transpose(x.get(), frames_, state_, state_, outBits, frames_);
     MLFeatureProvider result;
     result.set("encoder_output_embeds", output);
     return result;

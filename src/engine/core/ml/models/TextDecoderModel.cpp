@@ -4,6 +4,7 @@
 #include "engine/core/ml/models/NetworkWeights.h"
 #include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Parallel.h"
+#include "engine/core/ml/ops/Transpose.h"
 
 #include <cstring>
 
@@ -115,15 +116,7 @@ WindowCrossAttention TextDecoderModel::computeCrossAttention(const MLMultiArray&
     const auto frames = static_cast<std::size_t>(shape[3]);
     const auto* bits = reinterpret_cast<const uint16_t*>(encoder.dataPointer());
     auto frameMajor = uninitialized<float>(frames * state_);
-    parallelRanges(state_, 32, [&](std::size_t begin, std::size_t end) {
-        std::vector<float> row(frames);
-        for (std::size_t c = begin; c < end; ++c) {
-            kernels().f16ToF32(bits + c * frames, row.data(), frames);
-            for (std::size_t t = 0; t < frames; ++t) {
-                frameMajor[t * state_ + c] = row[t];
-            }
-        }
-    });
+    transpose(bits, state_, frames, frames, frameMajor.get(), state_);
     WindowCrossAttention cross;
     for (const DecoderBlock& block : blocks_) {
         cross.layers.push_back(block.prepareCrossAttention(frameMajor.get(), frames));
@@ -178,24 +171,26 @@ MLFeatureProvider TextDecoderModel::prediction(const MLFeatureProvider& inputs) 
     std::vector<float> x(state_);
     embedding_.rowToFloat(static_cast<std::size_t>(token), x.data());
     kernels().addInPlace(x.data(), positions_.data() + position * state_, state_);
-    std::vector<float> newKeys(channels), newValues(channels), alignment(frames, 0.0f);
+    auto newKeys = uninitialized<float>(channels);
+    auto newValues = uninitialized<float>(channels);
+    std::vector<float> alignment(frames, 0.0f);
     const auto* keys = reinterpret_cast<const uint16_t*>(keyCache->dataPointer());
     const auto* values = reinterpret_cast<const uint16_t*>(valueCache->dataPointer());
     for (std::size_t l = 0; l < layers; ++l) {
         const std::size_t offset = l * state_ * stride;
         blocks_[l].step(x.data(), keys + offset, values + offset, attended, cross->layers[l],
-                        alignmentHeads_[l], alignment.data(), newKeys.data() + l * state_,
-                        newValues.data() + l * state_);
+                        alignmentHeads_[l], alignment.data(), newKeys.get() + l * state_,
+                        newValues.get() + l * state_);
     }
     finalNorm_.forward(x.data(), 1, state_, x.data(), state_);
-    std::vector<float> logits(vocab_);
-    matmul(x.data(), 1, state_, embedding_, nullptr, logits.data(), vocab_);
+    auto logits = uninitialized<float>(vocab_);
+    matmul(x.data(), 1, state_, embedding_, nullptr, logits.get(), vocab_);
 
     MLFeatureProvider result;
-    result.set("logits", halfArray({1, 1, static_cast<int64_t>(vocab_)}, logits.data()));
+    result.set("logits", halfArray({1, 1, static_cast<int64_t>(vocab_)}, logits.get()));
     const auto c = static_cast<int64_t>(channels);
-    result.set("key_cache_updates", halfArray({1, c, 1, 1}, newKeys.data()));
-    result.set("value_cache_updates", halfArray({1, c, 1, 1}, newValues.data()));
+    result.set("key_cache_updates", halfArray({1, c, 1, 1}, newKeys.get()));
+    result.set("value_cache_updates", halfArray({1, c, 1, 1}, newValues.get()));
     if (hasAlignmentOutput_) {
         if (alignmentHeadCount_ > 0) {
             for (float& a : alignment) {
