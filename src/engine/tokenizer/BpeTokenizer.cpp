@@ -98,14 +98,12 @@ struct BpeTokenizer::Tables {
     std::vector<std::string> bytes;
     StringMap<std::int32_t> vocabularyIds;
     StringMap<std::int32_t> addedIds;
-    StringMap<std::int32_t> idsByBytes;
     std::array<std::int32_t, 256> byteIds{};
     std::optional<std::int32_t> unknownId;
     std::unordered_map<std::uint64_t, Merge> merges;
     AddedTokenMatcher addedTokens;
     bool addPrefixSpace = false;
     bool splitWords = true;
-    bool ignoreMerges = false;
     mutable PieceCache cache;
 
     void setToken(std::int64_t id, const std::string& text, Kind kind);
@@ -136,11 +134,6 @@ void BpeTokenizer::Tables::setToken(std::int64_t id, const std::string& text, Ki
 }
 
 std::vector<std::int32_t> BpeTokenizer::Tables::mergePiece(std::string_view piece) const {
-    if (ignoreMerges) {
-        if (const auto whole = idsByBytes.find(piece); whole != idsByBytes.end()) {
-            return {whole->second};
-        }
-    }
     struct Symbol {
         std::int32_t id;
         std::int32_t previous;
@@ -312,7 +305,9 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
 
     auto tables = std::make_unique<Tables>();
     readPreTokenizer(member(data, "pre_tokenizer"), tables->addPrefixSpace, tables->splitWords);
-    tables->ignoreMerges = model.value("ignore_merges", false);
+    if (model.value("ignore_merges", false)) {
+        throw TokenizerError("Unsupported BPE option: ignore_merges");
+    }
 
     const nlohmann::json& vocabulary = member(model, "vocab");
     if (!vocabulary.is_object()) {
@@ -323,10 +318,6 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
         const auto value = id.get<std::int64_t>();
         tables->setToken(value, text, Tables::Kind::vocabulary);
         tables->vocabularyIds[text] = static_cast<std::int32_t>(value);
-        if (tables->ignoreMerges) {
-            tables->idsByBytes[tables->bytes[static_cast<std::size_t>(value)]] =
-                static_cast<std::int32_t>(value);
-        }
     }
     const auto& byteCharacters = byteLevel::byteToCharacter();
     for (int byte = 0; byte < 256; ++byte) {
