@@ -133,6 +133,12 @@ void TranscribeTask::addDecoderTimings(const TranscriptionTimings& decoder) {
 std::shared_ptr<TranscriptionResult> TranscribeTask::run(
     std::span<const float> audioArray, const std::optional<DecodingOptions>& decodeOptions,
     const TranscriptionCallback& callback, const korvan::CancellationToken& cancellation) {
+    if (!tokenizer_) {
+        throw WhisperError::tokenizerUnavailable();
+    }
+    if (!audioEncoder_ || !featureExtractor_ || !segmentSeeker_ || !textDecoder_) {
+        throw WhisperError::modelsUnavailable();
+    }
     timings_.pipelineStart = std::min(timings_.pipelineStart, absoluteTimeSeconds());
     Logging::debug("Starting pipeline at:", currentDate());
 

@@ -44,8 +44,9 @@ public:
     TranscribeTask& operator=(const TranscribeTask&) = delete;
 
     // Transcribes the samples once. `callback` sees every decoding step and may answer false to
-    // end the current window early. Throws WhisperError, korvan::CancellationError, or the
-    // errors of the models.
+    // end the current window early. Throws WhisperError (tokenizerUnavailable or
+    // modelsUnavailable when a component is missing), korvan::CancellationError, or the errors
+    // of the models.
     std::shared_ptr<TranscriptionResult>
     run(std::span<const float> audioArray,
         const std::optional<DecodingOptions>& decodeOptions = std::nullopt,

@@ -293,12 +293,30 @@ TEST_F(TranscribeTaskTest, AWindowThatDoesNotMoveTheSeekStillEndsTheLoop) {
     ASSERT_EQ(result->segments().size(), 1u);
 }
 
-TEST_F(TranscribeTaskTest, CancellationEndsTheRun) {
+TEST_F(TranscribeTaskTest, CancellationAndMissingComponentsEndTheRun) {
     script({{{single(" never"), eot}}});
     korvan::CancellationToken cancellation;
     cancellation.cancel();
     const auto samples = numberedSamples(160000);
     EXPECT_THROW(task->run(samples, std::nullopt, {}, cancellation), korvan::CancellationError);
+
+    task->setTokenizer(nullptr);
+    try {
+        task->run(samples);
+        FAIL() << "ran without a tokenizer";
+    } catch (const WhisperError& error) {
+        EXPECT_EQ(error.errorCase(), WhisperError::Case::tokenizerUnavailable);
+    }
+    TranscribeTask withoutDecoder(TranscriptionTimings(), nullptr, nullptr,
+                                  std::make_shared<FixedAudioEncoder>(), extractor,
+                                  std::make_shared<SegmentSeeker>(), nullptr, tokenizer);
+    try {
+        withoutDecoder.run(samples);
+        FAIL() << "ran without a decoder";
+    } catch (const WhisperError& error) {
+        EXPECT_EQ(error.errorCase(), WhisperError::Case::modelsUnavailable);
+    }
+    EXPECT_EQ(model->startedAttempts(), 0);
 }
 
 TEST(TemperatureSchedule, StepsAreComputedInHalfPrecision) {
