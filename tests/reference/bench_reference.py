@@ -86,7 +86,8 @@ def bench_size(models, size, repeat):
         runs = 1 if large else repeat
         mel = torch.from_numpy(reference.mel(audio)).to(numerics.dtype)
         emit(impl, size, "mel_window_s", timed(lambda: reference.mel(audio), repeat))
-        emit(impl, size, "encoder_window_s", timed(lambda: reference.encoder(mel), runs, not large))
+        encoder_s = timed(lambda: reference.encoder(mel), runs, not large)
+        emit(impl, size, "encoder_window_s", encoder_s)
         encoder_output = reference.encoder(mel)
         decoder = reference.decoder
         emit(

@@ -127,7 +127,9 @@ def model_fixture(generator, precision, audio, out_dir):
     # Each model gets its input rounded to float16, as the engine hands it over; the stored
     # outputs are the unrounded reference values.
     encoder_output = reference.encoder(wr.to_float16(reference.mel(audio)))
-    positions, steps = decoder_steps(reference.decoder, wr.to_float16(encoder_output), dims["n_vocab"])
+    positions, steps = decoder_steps(
+        reference.decoder, wr.to_float16(encoder_output), dims["n_vocab"]
+    )
 
     logits = torch.stack([s["logits"] for s in steps]).numpy()
     logits_stride = max(1, -(-logits.shape[1] // MAX_FULL_LOGITS))
@@ -162,7 +164,9 @@ def save(path, tensors, metadata):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--generator", help="the built model-generator tool (without it, only the mel fixture)")
+    parser.add_argument(
+        "--generator", help="the built model-generator tool (without it, only the mel fixture)"
+    )
     default_out = Path(__file__).resolve().parents[1] / "core" / "data" / "reference"
     parser.add_argument("--out", type=Path, default=default_out)
     args = parser.parse_args()

@@ -350,7 +350,8 @@ class TextDecoder:
             cross_keys, cross_values = cross_kv[index]
             out, weights = ca.attend(ca.q(ca_norm(x)), cross_keys, cross_values)
             x = x + out
-            alignment += [weights[head, 0] for layer, head in self.alignment_heads if layer == index]
+            heads = [head for layer, head in self.alignment_heads if layer == index]
+            alignment += [weights[head, 0] for head in heads]
             x = x + mlp(mlp_norm(x))
         h = self.n.activation(self.final_norm(x))
         logits = (h @ self.output_t)[0]
