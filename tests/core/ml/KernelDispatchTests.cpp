@@ -119,7 +119,8 @@ TEST_F(KernelDispatchTest, ForcedBaselineProductMatchesWideProduct) {
     setIsaCeiling(IsaLevel::avx512bf16);
     const WeightMatrix wideWeights = WeightMatrix::fromF32(wf.data(), n, k, WeightType::f16);
     matmul(x.data(), m, k, wideWeights, nullptr, b.data(), n);
-    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+    // Same weights, different summation order (8 against 16 lanes).
+    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-4);
 }
 
 } // namespace
