@@ -1,6 +1,7 @@
 #include "engine/AudioEncoder.h"
 
 #include "engine/ModelFeatures.h"
+#include "engine/Tracing.h"
 #include "engine/WhisperError.h"
 
 namespace parlet {
@@ -24,6 +25,7 @@ AudioEncoder::encodeFeatures(const std::shared_ptr<korvan::MLMultiArray>& featur
         throw WhisperError::modelsUnavailable();
     }
     cancellation.throwIfCancelled();
+    korvan::SignpostScope interval("EncodeAudio", engineSignposter("AudioEncoding"));
     return predictFeature(*loaded, "melspectrogram_features", features, "encoder_output_embeds");
 }
 

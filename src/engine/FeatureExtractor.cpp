@@ -1,6 +1,7 @@
 #include "engine/FeatureExtractor.h"
 
 #include "engine/ModelFeatures.h"
+#include "engine/Tracing.h"
 #include "engine/WhisperError.h"
 
 namespace parlet {
@@ -24,6 +25,7 @@ FeatureExtractor::logMelSpectrogram(const std::shared_ptr<korvan::MLMultiArray>&
         throw WhisperError::modelsUnavailable();
     }
     cancellation.throwIfCancelled();
+    korvan::SignpostScope interval("ExtractAudioFeatures", engineSignposter("FeatureExtractor"));
     return predictFeature(*loaded, "audio", audio, "melspectrogram_features");
 }
 

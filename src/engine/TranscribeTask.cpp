@@ -3,6 +3,7 @@
 #include "engine/AbsoluteTime.h"
 #include "engine/Constants.h"
 #include "engine/TokenSampler.h"
+#include "engine/Tracing.h"
 #include "engine/WhisperError.h"
 #include "engine/core/Logging.h"
 #include "engine/core/ml/Float16.h"
@@ -139,6 +140,7 @@ std::shared_ptr<TranscriptionResult> TranscribeTask::run(
     if (!audioEncoder_ || !featureExtractor_ || !segmentSeeker_ || !textDecoder_) {
         throw WhisperError::modelsUnavailable();
     }
+    korvan::SignpostScope interval("TranscribeAudio", engineSignposter("TranscribeTask"));
     timings_.pipelineStart = std::min(timings_.pipelineStart, absoluteTimeSeconds());
     Logging::debug("Starting pipeline at:", currentDate());
 
@@ -330,6 +332,7 @@ DecodingResult TranscribeTask::decodeWithFallback(
     const std::shared_ptr<MLMultiArray>& encoderOutput, DecodingInputs& inputs,
     const DecodingOptions& options, const TranscriptionCallback& decoderCallback,
     int64_t prefilledCacheSize, const korvan::CancellationToken& cancellation) {
+    korvan::SignpostScope interval("Decode", engineSignposter("TranscribeTask"));
     const std::vector<float> temperatures = temperatureSchedule(options);
     if (Logging::isEnabled(LogLevel::debug)) {
         Logging::debug("Decoding with temperatures", korvan::describe(temperatures));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Signposts.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -173,6 +175,16 @@ public:
 
     // Logs at debug level label + " - Memory usage: " + resident size in MiB + " MB".
     static void logCurrentMemoryUsage(const std::string& label);
+
+    // Tracing of named intervals. Off by default, so that an interval costs one atomic load;
+    // switched on by `setSignpostsEnabled` or by the environment variable PARLET_TRACE=1. Closed
+    // intervals are written to the log with their duration, whatever the log level.
+    static bool signpostsEnabled();
+    static void setSignpostsEnabled(bool on);
+    static SignpostIntervalState beginSignpost(const std::string& name,
+                                               const Signposter& signposter);
+    static void endSignpost(const std::string& name, SignpostIntervalState& interval,
+                            const Signposter& signposter);
 
 private:
     Logging() = default;
