@@ -39,12 +39,12 @@ TEST(SafeTensors, RoundTripKeepsDtypesShapesBytesAndMetadata) {
     writer.setMetadata("description", R"({"kind":"AudioEncoder"})");
     writer.add("w.f32", SafeTensorDType::F32, {2, 3},
                bytesOf(std::vector<float>{1, 2, 3, 4, 5, 6}));
-    writer.add("b.i8", SafeTensorDType::I8, {3}, bytesOf(std::vector<int8_t>{-1, 0, 127}));
-    writer.add("h.f16", SafeTensorDType::F16, {1}, bytesOf(std::vector<uint16_t>{0x3c00}));
     writer.add("i.i32", SafeTensorDType::I32, {2}, [] {
         return bytesOf(std::vector<int32_t>{-7, 1 << 30});
     });
+    writer.add("h.f16", SafeTensorDType::F16, {1}, bytesOf(std::vector<uint16_t>{0x3c00}));
     writer.add("empty.f64", SafeTensorDType::F64, {0, 4}, std::vector<std::byte>{});
+    writer.add("b.i8", SafeTensorDType::I8, {3}, bytesOf(std::vector<int8_t>{-1, 0, 127}));
     writer.write(path);
 
     auto file = SafeTensors::open(path);
@@ -64,6 +64,21 @@ TEST(SafeTensors, RoundTripKeepsDtypesShapesBytesAndMetadata) {
 
     // The data section starts 64-byte aligned, so the first tensor is aligned in the mapping.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(weights.data) % 64, 0u);
+    for (const auto& [name, tensor] : file->tensors()) {
+        if (tensor.byteCount == 0) {
+            continue; // an empty tensor is never read
+        }
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(tensor.data) % elementSize(tensor.dtype), 0u) << name;
+    }
+}
+
+TEST(SafeTensors, WriterRefusesATensorThatWouldStartUnaligned) {
+    SafeTensorsWriter writer;
+    writer.add("odd.i8", SafeTensorDType::I8, {3}, bytesOf(std::vector<int8_t>{1, 2, 3}));
+    writer.add("h.f16", SafeTensorDType::F16, {1}, bytesOf(std::vector<uint16_t>{0x3c00}));
+    auto path = temporaryFile("unaligned.safetensors");
+    EXPECT_THROW(writer.write(path), SafeTensorsError);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(SafeTensors, WriterRejectsAProducerOfTheWrongSize) {
@@ -92,6 +107,14 @@ TEST(SafeTensors, MalformedFilesAreRefused) {
         writeRaw(path, c.header, c.dataBytes);
         EXPECT_THROW(SafeTensors::open(path), SafeTensorsError) << c.name;
     }
+
+    // A tensor that does not start on a multiple of its element size cannot be read as its type.
+    std::string misaligned = R"({"a":{"dtype":"I8","shape":[1],"data_offsets":[0,1]},)"
+                             R"("b":{"dtype":"F16","shape":[1],"data_offsets":[1,3]}})";
+    misaligned.resize(misaligned.size() + (64 - (8 + misaligned.size()) % 64) % 64, ' ');
+    auto misalignedPath = temporaryFile("misaligned.safetensors");
+    writeRaw(misalignedPath, misaligned, 3);
+    EXPECT_THROW(SafeTensors::open(misalignedPath), SafeTensorsError);
 
     auto huge = temporaryFile("huge-header.safetensors");
     {

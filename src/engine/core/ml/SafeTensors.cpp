@@ -151,6 +151,10 @@ std::shared_ptr<const SafeTensors> SafeTensors::open(const std::filesystem::path
                 throw SafeTensorsError("tensor " + name + " has invalid data offsets");
             }
             tensor.data = dataStart + offsets[0];
+            // Typed reads of the mapped bytes need each tensor aligned to its element size.
+            if (count > 0 && reinterpret_cast<uintptr_t>(tensor.data) % elementSize(*dtype) != 0) {
+                throw SafeTensorsError("tensor " + name + " is not aligned to its element size");
+            }
             tensor.byteCount = offsets[1] - offsets[0];
             result->tensors_.emplace(name, std::move(tensor));
         }
@@ -204,6 +208,11 @@ void SafeTensorsWriter::write(const std::filesystem::path& path) const {
     for (const auto& entry : entries_) {
         uint64_t size =
             static_cast<uint64_t>(checkedCount(entry.shape, entry.name)) * elementSize(entry.dtype);
+        // The format allows no gaps between tensors, so alignment is the caller's order to keep.
+        if (size > 0 && offset % elementSize(entry.dtype) != 0) {
+            throw SafeTensorsError("Tensor " + entry.name +
+                                   " would not be aligned to its element size; add it earlier");
+        }
         header[entry.name] = {{"dtype", dtypeName(entry.dtype)},
                               {"shape", entry.shape},
                               {"data_offsets", {offset, offset + size}}};
