@@ -1,22 +1,57 @@
 #include "engine/core/ml/ComputePool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <exception>
+#include <immintrin.h>
 
 namespace korvan {
 
 namespace {
-thread_local bool insidePool = false;
+
+thread_local bool insideLoop = false;
+
+// Long enough to bridge the serial work between the loops of one decoder step, short enough
+// that an idle engine gives its cores back at once.
+constexpr auto kWorkerSpin = std::chrono::microseconds(300);
+constexpr auto kCallerSpin = std::chrono::microseconds(100);
+
+template <typename Done>
+bool spinUntil(std::chrono::microseconds limit, const Done& done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) {
+                return true;
+            }
+            _mm_pause();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return done();
+        }
+    }
 }
+
+class LoopScope {
+public:
+    LoopScope() : outer_(insideLoop) { insideLoop = true; }
+    ~LoopScope() { insideLoop = outer_; }
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+
+private:
+    bool outer_;
+};
+
+} // namespace
 
 struct ComputePool::Job {
     const std::function<void(std::size_t)>* body = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> finished{0};
     std::mutex mutex;
     std::condition_variable finishedChanged;
-    std::size_t finished = 0;
     std::exception_ptr error;
 };
 
@@ -26,7 +61,7 @@ ComputePool& ComputePool::shared() {
 }
 
 ComputePool::ComputePool(std::size_t threadCount) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, threadCount); ++i) {
+    for (std::size_t i = 1; i < threadCount; ++i) {
         workers_.emplace_back([this] { workerLoop(); });
     }
 }
@@ -43,39 +78,66 @@ ComputePool::~ComputePool() {
 }
 
 void ComputePool::runIndices(Job& job) {
+    LoopScope scope;
     for (std::size_t i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1)) {
-        std::exception_ptr error;
         try {
             (*job.body)(i);
         } catch (...) {
-            error = std::current_exception();
+            std::lock_guard lock(job.mutex);
+            if (!job.error) {
+                job.error = std::current_exception();
+            }
         }
-        std::lock_guard lock(job.mutex);
-        if (error && !job.error) {
-            job.error = error;
-        }
-        if (++job.finished == job.count) {
+        if (job.finished.fetch_add(1) + 1 == job.count) {
+            std::lock_guard lock(job.mutex);
             job.finishedChanged.notify_all();
         }
     }
 }
 
-void ComputePool::workerLoop() {
-    insidePool = true;
-    std::unique_lock lock(mutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (stopping_ && jobs_.empty()) {
-            return;
-        }
+void ComputePool::waitUntilFinished(Job& job) {
+    const auto done = [&] { return job.finished.load() == job.count; };
+    if (spinUntil(kCallerSpin, done)) {
+        return;
+    }
+    std::unique_lock lock(job.mutex);
+    job.finishedChanged.wait(lock, done);
+}
+
+std::shared_ptr<ComputePool::Job> ComputePool::takeJob() {
+    while (!jobs_.empty()) {
         std::shared_ptr<Job> job = jobs_.front();
-        if (job->next.load() >= job->count) {
-            jobs_.pop_front();
+        if (job->next.load() < job->count) {
+            return job;
+        }
+        jobs_.pop_front();
+    }
+    return nullptr;
+}
+
+bool ComputePool::spinForWork() {
+    const std::size_t seen = submitted_.load();
+    return spinUntil(kWorkerSpin, [&] { return submitted_.load() != seen; });
+}
+
+void ComputePool::workerLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (std::shared_ptr<Job> job = takeJob()) {
+            lock.unlock();
+            runIndices(*job);
+            lock.lock();
             continue;
         }
         lock.unlock();
-        runIndices(*job);
+        const bool arrived = spinForWork();
         lock.lock();
+        if (arrived || !jobs_.empty() || stopping_) {
+            continue;
+        }
+        ++sleepers_;
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        --sleepers_;
     }
 }
 
@@ -83,7 +145,8 @@ void ComputePool::parallelFor(std::size_t count, const std::function<void(std::s
     if (count == 0) {
         return;
     }
-    if (insidePool) {
+    if (insideLoop || count == 1 || workers_.empty()) {
+        LoopScope scope;
         for (std::size_t i = 0; i < count; ++i) {
             body(i);
         }
@@ -92,13 +155,18 @@ void ComputePool::parallelFor(std::size_t count, const std::function<void(std::s
     auto job = std::make_shared<Job>();
     job->body = &body;
     job->count = count;
+    bool wakeSleepers = false;
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(job);
+        submitted_.fetch_add(1);
+        wakeSleepers = sleepers_ > 0;
     }
-    wake_.notify_all();
-    std::unique_lock lock(job->mutex);
-    job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
+    if (wakeSleepers) {
+        wake_.notify_all();
+    }
+    runIndices(*job);
+    waitUntilFinished(*job);
     if (job->error) {
         std::rethrow_exception(job->error);
     }

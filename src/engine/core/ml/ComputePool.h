@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,10 +12,12 @@
 
 namespace korvan {
 
-// The one pool that runs the engine's heavy arithmetic, sized to the machine's cores. Callers
-// hand it work and wait: sixteen chunk workers asking at once queue up instead of running sixteen
-// competing computations. Work submitted from inside the pool runs inline on that thread, so
-// nested parallel loops never deadlock.
+// The one pool that runs the engine's heavy arithmetic, sized to the machine's cores. A caller
+// runs indices of its own loop alongside the pool's workers (threadCount() - 1 of them), so one
+// caller keeps every core busy without waking a thread to stand in for it. Workers spin briefly
+// between loops before they sleep: a decoder step is a hundred short loops in a row, and a
+// sleeping thread takes longer to wake than many of those loops take to run. Work submitted from
+// inside a loop body runs inline on that thread, so nested parallel loops never deadlock.
 class ComputePool {
 public:
     static ComputePool& shared();
@@ -24,9 +27,9 @@ public:
     ComputePool(const ComputePool&) = delete;
     ComputePool& operator=(const ComputePool&) = delete;
 
-    std::size_t threadCount() const { return workers_.size(); }
+    std::size_t threadCount() const { return workers_.size() + 1; }
 
-    // Runs body(i) for every i in [0, count) on the pool and returns when all have finished.
+    // Runs body(i) for every i in [0, count) and returns when all have finished.
     // The first exception thrown by a body is rethrown here, after the other indices ran.
     void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
 
@@ -34,11 +37,16 @@ private:
     struct Job;
 
     void workerLoop();
+    std::shared_ptr<Job> takeJob();
+    bool spinForWork();
     static void runIndices(Job& job);
+    static void waitUntilFinished(Job& job);
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> jobs_;
+    std::atomic<std::size_t> submitted_{0};
+    std::size_t sleepers_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
