@@ -2,7 +2,10 @@
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/ops/MatMul.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 namespace korvan {
 namespace {
@@ -30,8 +33,15 @@ TEST_F(KernelDispatchTest, TablesMatchTheirLevels) {
     EXPECT_EQ(activeIsaLevel(), detectedIsaLevel());
 }
 
-TEST_F(KernelDispatchTest, GemvAgreesForEveryWeightType) {
-    const std::size_t k = 83, rows = 11;
+struct GemvShape {
+    std::size_t k, rows;
+};
+
+class GemvDispatchTest : public KernelDispatchTest,
+                         public ::testing::WithParamInterface<GemvShape> {};
+
+TEST_P(GemvDispatchTest, AgreesForEveryWeightType) {
+    const std::size_t k = GetParam().k, rows = GetParam().rows;
     const auto x = randomVector(k, 1);
     const auto wf = randomVector(rows * k, 2);
     std::vector<uint16_t> wh(rows * k), wb(rows * k);
@@ -47,20 +57,52 @@ TEST_F(KernelDispatchTest, GemvAgreesForEveryWeightType) {
     for (std::size_t i = 0; i < wi.size(); ++i) {
         wi[i] = static_cast<int8_t>(wf[i] * 40);
     }
-    std::vector<float> a(rows), b(rows);
-    base.gemvF32(x.data(), wf.data(), k, rows, a.data());
-    wide.gemvF32(x.data(), wf.data(), k, rows, b.data());
-    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
-    base.gemvF16(x.data(), wh.data(), k, rows, a.data());
-    wide.gemvF16(x.data(), wh.data(), k, rows, b.data());
-    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
-    base.gemvBf16(x.data(), wb.data(), k, rows, a.data());
-    wide.gemvBf16(x.data(), wb.data(), k, rows, b.data());
-    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
-    base.gemvInt8(x.data(), wi.data(), scale.data(), k, rows, a.data());
-    wide.gemvInt8(x.data(), wi.data(), scale.data(), k, rows, b.data());
-    EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
+    // Each table against a double-precision product of the same stored weights, within a bound
+    // relative to the sum of the terms' magnitudes (summation order differs between tables).
+    const auto check = [&](const char* type, const auto& run, const auto& weight) {
+        for (const KernelTable* table : {&base, &wide}) {
+            std::vector<float> y(rows);
+            run(*table, y.data());
+            for (std::size_t r = 0; r < rows; ++r) {
+                double exact = 0, magnitude = 0;
+                for (std::size_t c = 0; c < k; ++c) {
+                    exact += double(x[c]) * weight(r * k + c) * scale[r];
+                    magnitude += std::abs(double(x[c]) * weight(r * k + c) * scale[r]);
+                }
+                EXPECT_NEAR(y[r], exact, 1e-5 * magnitude)
+                    << type << " row " << r << " at " << isaLevelName(table->level);
+            }
+        }
+    };
+    std::fill(scale.begin(), scale.end(), 1.0f);
+    check(
+        "f32", [&](const KernelTable& t, float* y) { t.gemvF32(x.data(), wf.data(), k, rows, y); },
+        [&](std::size_t i) { return double(wf[i]); });
+    check(
+        "f16", [&](const KernelTable& t, float* y) { t.gemvF16(x.data(), wh.data(), k, rows, y); },
+        [&](std::size_t i) { return double(_cvtsh_ss(wh[i])); });
+    check(
+        "bf16",
+        [&](const KernelTable& t, float* y) { t.gemvBf16(x.data(), wb.data(), k, rows, y); },
+        [&](std::size_t i) {
+            const uint32_t bits = uint32_t(wb[i]) << 16;
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return double(f);
+        });
+    std::fill(scale.begin(), scale.end(), 0.01f);
+    check(
+        "int8",
+        [&](const KernelTable& t, float* y) {
+            t.gemvInt8(x.data(), wi.data(), scale.data(), k, rows, y);
+        },
+        [&](std::size_t i) { return double(wi[i]); });
 }
+
+// Row and column tails, and rows longer than the kernels keep on the stack.
+INSTANTIATE_TEST_SUITE_P(Shapes, GemvDispatchTest,
+                         ::testing::Values(GemvShape{83, 11}, GemvShape{768, 8},
+                                           GemvShape{9000, 5}));
 
 TEST_F(KernelDispatchTest, ElementwiseKernelsAgree) {
     const std::size_t n = 101;

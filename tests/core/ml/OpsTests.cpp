@@ -232,7 +232,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AttentionTest,
                                            AttentionCase{70, 300, 2, 24, false, 0, true},
                                            AttentionCase{70, 70, 3, 32, true, 0, false},
                                            AttentionCase{5, 260, 2, 64, true, 255, true},
-                                           AttentionCase{130, 513, 1, 40, true, 3, true}));
+                                           AttentionCase{130, 513, 1, 40, true, 3, true},
+                                           // One query row, as a decoder step: several key
+                                           // blocks, masks, and feature counts with tails.
+                                           AttentionCase{1, 2100, 2, 64, false, 0, true},
+                                           AttentionCase{1, 300, 3, 24, true, 100, false},
+                                           AttentionCase{1, 1100, 1, 37, false, 0, false}));
 
 TEST(AttentionWeightsTest, AreTheSoftmaxOfScaledScoresAndSumToOne) {
     const std::size_t nk = 1500, d = 64, heads = 2;

@@ -10,10 +10,12 @@ extern const KernelTable table;
 }
 namespace isa_avx512bf16 {
 void attention(const AttentionBf16Args& args, float* scratch);
-}
+void gemv(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
+} // namespace isa_avx512bf16
 
 std::size_t attentionScratchFloats(std::size_t d) {
-    // Must match the layout in KernelsImpl.h: queries, accumulators, scores, one value row.
+    // Must match the layout in KernelsImpl.h: queries, accumulators, scores, one value row. The
+    // single-query layout (two rows of d and a block of 1024 scores) fits inside it.
     constexpr std::size_t rows = 4;
     constexpr std::size_t keyBlock = 256;
     return 2 * rows * d + rows * keyBlock + d;
@@ -34,6 +36,7 @@ const KernelTable& kernelsFor(IsaLevel level) {
         KernelTable t = isa_avx512::table;
         t.level = IsaLevel::avx512bf16;
         t.attentionBf16 = isa_avx512bf16::attention;
+        t.gemvBf16 = isa_avx512bf16::gemv;
         return t;
     }();
     switch (level) {

@@ -156,11 +156,85 @@ void attentionBf16(const AttentionBf16Args& a, float* scratch) {
     }
 }
 
+// x as the sum of two bf16 vectors (hi + lo keeps about 16 bits of each element), so that the
+// dot-product instruction can take the weights as they are stored while x loses almost nothing.
+void splitX(const float* x, std::size_t k, uint16_t* hi, uint16_t* lo) {
+    for (std::size_t c = 0; c < k; ++c) {
+        hi[c] = toBf16(x[c]);
+        uint32_t bits = static_cast<uint32_t>(hi[c]) << 16;
+        float high;
+        __builtin_memcpy(&high, &bits, sizeof high);
+        lo[c] = toBf16(x[c] - high);
+    }
+}
+
+inline __m512i loadPairs(const uint16_t* p, std::size_t available) {
+    if (available >= 32) {
+        return _mm512_loadu_si512(p);
+    }
+    return _mm512_maskz_loadu_epi16((__mmask32{1} << available) - 1, p);
+}
+
+// Four rows at a time, separate accumulators for the high and low halves of x so that eight
+// independent dot-product chains hide the instruction's latency: the loop then runs at the speed
+// of memory, which is what bounds a product with one input row.
+void gemvBf16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
+    constexpr std::size_t kMaxStack = 8192;
+    uint16_t hiStack[kMaxStack], loStack[kMaxStack];
+    uint16_t* hi = hiStack;
+    uint16_t* lo = loStack;
+    uint16_t* heap = nullptr;
+    if (k > kMaxStack) {
+        heap = new uint16_t[2 * k];
+        hi = heap;
+        lo = heap + k;
+    }
+    splitX(x, k, hi, lo);
+    std::size_t r = 0;
+    for (; r + 4 <= rows; r += 4) {
+        const uint16_t* w0 = w + r * k;
+        __m512 h[4], l[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            h[i] = _mm512_setzero_ps();
+            l[i] = _mm512_setzero_ps();
+        }
+        for (std::size_t c = 0; c < k; c += 32) {
+            const std::size_t available = k - c;
+            const __m512bh xh = asBf16(loadPairs(hi + c, available));
+            const __m512bh xl = asBf16(loadPairs(lo + c, available));
+            for (std::size_t i = 0; i < 4; ++i) {
+                const __m512bh wv = asBf16(loadPairs(w0 + i * k + c, available));
+                h[i] = _mm512_dpbf16_ps(h[i], wv, xh);
+                l[i] = _mm512_dpbf16_ps(l[i], wv, xl);
+            }
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            y[r + i] = _mm512_reduce_add_ps(_mm512_add_ps(h[i], l[i]));
+        }
+    }
+    for (; r < rows; ++r) {
+        const uint16_t* wr = w + r * k;
+        __m512 h = _mm512_setzero_ps(), l = _mm512_setzero_ps();
+        for (std::size_t c = 0; c < k; c += 32) {
+            const std::size_t available = k - c;
+            const __m512bh wv = asBf16(loadPairs(wr + c, available));
+            h = _mm512_dpbf16_ps(h, wv, asBf16(loadPairs(hi + c, available)));
+            l = _mm512_dpbf16_ps(l, wv, asBf16(loadPairs(lo + c, available)));
+        }
+        y[r] = _mm512_reduce_add_ps(_mm512_add_ps(h, l));
+    }
+    delete[] heap;
+}
+
 } // namespace
 
 // Called through the table built in Kernels.cpp (compiled for the baseline).
 void attention(const AttentionBf16Args& args, float* scratch) {
     attentionBf16(args, scratch);
+}
+
+void gemv(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
+    gemvBf16(x, w, k, rows, y);
 }
 
 } // namespace korvan::isa_avx512bf16

@@ -464,8 +464,128 @@ void attentionGroup(const AttentionArgs<typename L::T>& a, std::size_t i0, float
     }
 }
 
+// A single query row, as a decoder step has. Each feature row of the keys is read as one
+// contiguous run per block (four rows per pass over the scores) and the values with independent
+// accumulators, so the loop runs at memory speed rather than at the latency of one long chain of
+// multiply-adds. Blocks of keys with an online softmax, as above.
+constexpr std::size_t kOneQueryBlock = 1024;
+
+template <typename L>
+void oneQueryScores(const AttentionArgs<typename L::T>& a, const float* qs, std::size_t j0,
+                    std::size_t nb, float* s) {
+    constexpr std::size_t W = Vec::width;
+    const std::size_t d = a.d;
+    const std::size_t nbv = nb - nb % W;
+    for (std::size_t j = 0; j < nb; ++j) {
+        s[j] = a.keyBias ? a.keyBias[j0 + j] : 0.0f;
+    }
+    std::size_t c = 0;
+    for (; c + 4 <= d; c += 4) {
+        const typename L::T* k0 = a.kt + c * a.ldkt + j0;
+        const typename L::T* k1 = k0 + a.ldkt;
+        const typename L::T* k2 = k1 + a.ldkt;
+        const typename L::T* k3 = k2 + a.ldkt;
+        const Vec::F q0 = Vec::set1(qs[c]), q1 = Vec::set1(qs[c + 1]);
+        const Vec::F q2 = Vec::set1(qs[c + 2]), q3 = Vec::set1(qs[c + 3]);
+        for (std::size_t j = 0; j < nbv; j += W) {
+            Vec::F x = Vec::fma(q0, L::vec(k0 + j), Vec::load(s + j));
+            Vec::F y = Vec::mul(q1, L::vec(k1 + j));
+            x = Vec::fma(q2, L::vec(k2 + j), x);
+            y = Vec::fma(q3, L::vec(k3 + j), y);
+            Vec::store(s + j, Vec::add(x, y));
+        }
+        for (std::size_t j = nbv; j < nb; ++j) {
+            s[j] += qs[c] * L::one(k0 + j) + qs[c + 1] * L::one(k1 + j) +
+                    qs[c + 2] * L::one(k2 + j) + qs[c + 3] * L::one(k3 + j);
+        }
+    }
+    for (; c < d; ++c) {
+        const typename L::T* kr = a.kt + c * a.ldkt + j0;
+        for (std::size_t j = 0; j < nb; ++j) {
+            s[j] += qs[c] * L::one(kr + j);
+        }
+    }
+}
+
+// acc[c] += sum over j of p[j] * v[j0 + j][c]; two keys at a time into separate accumulators.
+template <typename L>
+void oneQueryValues(const AttentionArgs<typename L::T>& a, const float* p, std::size_t j0,
+                    std::size_t nb, float* acc) {
+    constexpr std::size_t W = Vec::width;
+    const std::size_t d = a.d;
+    std::size_t c = 0;
+    for (; c + 2 * W <= d; c += 2 * W) {
+        Vec::F e0 = Vec::load(acc + c), e1 = Vec::load(acc + c + W);
+        Vec::F o0 = Vec::zero(), o1 = Vec::zero();
+        const typename L::T* v = a.v + j0 * a.ldv + c;
+        std::size_t j = 0;
+        for (; j + 2 <= nb; j += 2) {
+            const Vec::F pe = Vec::set1(p[j]), po = Vec::set1(p[j + 1]);
+            e0 = Vec::fma(pe, L::vec(v), e0);
+            e1 = Vec::fma(pe, L::vec(v + W), e1);
+            o0 = Vec::fma(po, L::vec(v + a.ldv), o0);
+            o1 = Vec::fma(po, L::vec(v + a.ldv + W), o1);
+            v += 2 * a.ldv;
+        }
+        if (j < nb) {
+            const Vec::F pe = Vec::set1(p[j]);
+            e0 = Vec::fma(pe, L::vec(v), e0);
+            e1 = Vec::fma(pe, L::vec(v + W), e1);
+        }
+        Vec::store(acc + c, Vec::add(e0, o0));
+        Vec::store(acc + c + W, Vec::add(e1, o1));
+    }
+    for (; c < d; ++c) {
+        float sum = 0.0f;
+        for (std::size_t j = 0; j < nb; ++j) {
+            sum += p[j] * L::one(a.v + (j0 + j) * a.ldv + c);
+        }
+        acc[c] += sum;
+    }
+}
+
+template <typename L>
+void attentionOneQuery(const AttentionArgs<typename L::T>& a, float* scratch) {
+    const std::size_t d = a.d;
+    float* qs = scratch;     // [d] scaled query
+    float* acc = qs + d;     // [d] output accumulator
+    float* scores = acc + d; // [kOneQueryBlock]
+    const float negInf = -__builtin_inff();
+    for (std::size_t c = 0; c < d; ++c) {
+        qs[c] = a.q[c] * a.scale;
+        acc[c] = 0.0f;
+    }
+    const std::size_t keyEnd = a.causal ? scalar::minz(a.nk, a.causalShift + 1) : a.nk;
+    float runMax = negInf;
+    float runSum = 0.0f;
+    for (std::size_t j0 = 0; j0 < keyEnd; j0 += kOneQueryBlock) {
+        const std::size_t nb = scalar::minz(kOneQueryBlock, keyEnd - j0);
+        oneQueryScores<L>(a, qs, j0, nb, scores);
+        const float newMax = scalar::maxf(runMax, maxOf(scores, nb));
+        if (newMax == negInf) {
+            continue;
+        }
+        const float rescale = runMax == negInf ? 0.0f : __builtin_expf(runMax - newMax);
+        const float blockSum = expShiftedInPlace(scores, nb, newMax);
+        for (std::size_t c = 0; c < d; ++c) {
+            acc[c] *= rescale;
+        }
+        runSum = runSum * rescale + blockSum;
+        runMax = newMax;
+        oneQueryValues<L>(a, scores, j0, nb, acc);
+    }
+    const float inv = runSum > 0.0f ? 1.0f / runSum : 0.0f;
+    for (std::size_t c = 0; c < d; ++c) {
+        a.out[c] = acc[c] * inv;
+    }
+}
+
 template <typename L>
 void attention(const AttentionArgs<typename L::T>& a, float* scratch) {
+    if (a.nq == 1) {
+        attentionOneQuery<L>(a, scratch);
+        return;
+    }
     std::size_t i0 = 0;
     for (; i0 + kRows <= a.nq; i0 += kRows) {
         attentionGroup<L, kRows>(a, i0, scratch);
