@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <immintrin.h>
+#include <stdexcept>
 #include <tuple>
 
 namespace korvan {
@@ -239,40 +240,63 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AttentionTest,
                                            AttentionCase{1, 300, 3, 24, true, 100, false},
                                            AttentionCase{1, 1100, 1, 37, false, 0, false}));
 
-TEST(AttentionWeightsTest, AreTheSoftmaxOfScaledScoresAndSumToOne) {
+// A decoder step also asks for the softmax weights of some heads: they must be the softmax of
+// the scaled, masked scores over every key (across key blocks), zero where a key is not visible.
+TEST(AttentionWeightsTest, AreTheSoftmaxOfScaledMaskedScores) {
     const std::size_t nk = 1500, d = 64, heads = 2;
     const auto q = randomVector(heads * d, 14);
     const auto k = randomVector(nk * heads * d, 15);
-    std::vector<uint16_t> kt(heads * d * nk);
+    const auto v = randomVector(nk * heads * d, 16);
+    std::vector<uint16_t> kt(heads * d * nk), vh(nk * heads * d);
     for (std::size_t j = 0; j < nk; ++j) {
         for (std::size_t ch = 0; ch < heads * d; ++ch) {
             kt[ch * nk + j] = _cvtss_sh(k[j * heads * d + ch], 0);
+            vh[j * heads * d + ch] = _cvtss_sh(v[j * heads * d + ch], 0);
+        }
+    }
+    std::vector<float> bias(nk, 0.0f);
+    for (std::size_t j = 0; j < nk; j += 5) {
+        bias[j] = -3.0f;
+    }
+    for (const std::size_t visible : {nk, std::size_t{100}}) {
+        AttentionOptions o;
+        o.heads = heads;
+        o.headDim = d;
+        o.keyBias = bias.data();
+        o.causal = visible < nk;
+        o.causalShift = visible - 1;
+        std::vector<float> w(nk, -1.0f), out(heads * d);
+        float* headWeights[] = {nullptr, w.data()};
+        o.headWeights = headWeights;
+        attentionTransposed(q.data(), heads * d, kt.data(), nk, vh.data(), heads * d, 1, nk, o,
+                            out.data(), heads * d);
+        std::vector<double> s(visible);
+        double m = -INFINITY, z = 0;
+        for (std::size_t j = 0; j < visible; ++j) {
+            double dot = 0;
+            for (std::size_t c = 0; c < d; ++c) {
+                dot += double(q[d + c]) * _cvtsh_ss(kt[(d + c) * nk + j]);
+            }
+            s[j] = dot / 8.0 + bias[j];
+            m = std::max(m, s[j]);
+        }
+        for (double e : s) {
+            z += std::exp(e - m);
+        }
+        for (std::size_t j = 0; j < nk; ++j) {
+            const double expected = j < visible ? std::exp(s[j] - m) / z : 0.0;
+            ASSERT_NEAR(w[j], expected, 1e-6) << "key " << j << " of " << visible;
         }
     }
     AttentionOptions o;
     o.heads = heads;
     o.headDim = d;
-    std::vector<float> w(nk);
-    attentionWeights(q.data(), kt.data(), nk, nk, 1, o, w.data());
-    double total = 0, m = -INFINITY;
-    std::vector<double> s(nk);
-    for (std::size_t j = 0; j < nk; ++j) {
-        total += w[j];
-        double dot = 0;
-        for (std::size_t c = 0; c < d; ++c) {
-            dot += double(q[d + c]) * _cvtsh_ss(kt[(d + c) * nk + j]);
-        }
-        s[j] = dot / 8.0;
-        m = std::max(m, s[j]);
-    }
-    EXPECT_NEAR(total, 1.0, 1e-4);
-    double z = 0;
-    for (double e : s) {
-        z += std::exp(e - m);
-    }
-    for (std::size_t j = 0; j < nk; j += 97) {
-        EXPECT_NEAR(w[j], std::exp(s[j] - m) / z, 1e-6);
-    }
+    std::vector<float> w(nk), out(2 * heads * d);
+    float* headWeights[] = {w.data(), nullptr};
+    o.headWeights = headWeights;
+    EXPECT_THROW(attentionTransposed(q.data(), 0, kt.data(), nk, vh.data(), heads * d, 2, nk, o,
+                                     out.data(), heads * d),
+                 std::invalid_argument);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ struct AttentionArgs {
     const float* keyBias = nullptr; // [nk], added to every score of that key
     bool causal = false;
     std::size_t causalShift = 0;
+    float* weights = nullptr; // [nk], the softmax weights of a single query row (nq == 1 only)
 };
 
 // Scratch floats the attention kernel needs for one call.

@@ -561,6 +561,9 @@ void attentionOneQuery(const AttentionArgs<typename L::T>& a, float* scratch) {
     for (std::size_t j0 = 0; j0 < keyEnd; j0 += kOneQueryBlock) {
         const std::size_t nb = scalar::minz(kOneQueryBlock, keyEnd - j0);
         oneQueryScores<L>(a, qs, j0, nb, scores);
+        if (a.weights) {
+            __builtin_memcpy(a.weights + j0, scores, nb * sizeof(float));
+        }
         const float newMax = scalar::maxf(runMax, maxOf(scores, nb));
         if (newMax == negInf) {
             continue;
@@ -577,6 +580,19 @@ void attentionOneQuery(const AttentionArgs<typename L::T>& a, float* scratch) {
     const float inv = runSum > 0.0f ? 1.0f / runSum : 0.0f;
     for (std::size_t c = 0; c < d; ++c) {
         a.out[c] = acc[c] * inv;
+    }
+    if (a.weights) {
+        // The raw scores kept above become the final softmax, one more pass over nk floats
+        // instead of a second pass over the keys.
+        if (runSum > 0.0f) {
+            expShiftedInPlace(a.weights, keyEnd, runMax);
+            for (std::size_t j = 0; j < keyEnd; ++j) {
+                a.weights[j] *= inv;
+            }
+        }
+        for (std::size_t j = runSum > 0.0f ? keyEnd : 0; j < a.nk; ++j) {
+            a.weights[j] = 0.0f;
+        }
     }
 }
 

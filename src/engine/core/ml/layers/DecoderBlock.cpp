@@ -108,15 +108,20 @@ void DecoderBlock::step(float* x, const uint16_t* keyCache, const uint16_t* valu
     AttentionOptions options;
     options.heads = heads;
     options.headDim = s / heads;
+    // The alignment heads' weights come out of the same pass over the keys.
+    auto weights = uninitialized<float>(alignmentHeads.size() * cross.frames);
+    std::vector<float*> headWeights(heads, nullptr);
+    std::size_t used = 0;
+    for (std::size_t head : alignmentHeads) {
+        if (!headWeights.at(head)) {
+            headWeights[head] = weights.get() + used++ * cross.frames;
+        }
+    }
+    options.headWeights = alignmentHeads.empty() ? nullptr : headWeights.data();
     attentionTransposed(projected.get(), s, cross.keysTransposed.data(), cross.frames,
                         cross.values.data(), s, 1, cross.frames, options, attended.get(), s);
-    if (!alignmentHeads.empty()) {
-        auto weights = uninitialized<float>(cross.frames);
-        for (std::size_t head : alignmentHeads) {
-            attentionWeights(projected.get(), cross.keysTransposed.data(), cross.frames,
-                             cross.frames, head, options, weights.get());
-            kernels().addInPlace(alignmentSum, weights.get(), cross.frames);
-        }
+    for (std::size_t head : alignmentHeads) {
+        kernels().addInPlace(alignmentSum, headWeights[head], cross.frames);
     }
     crossOut.forward(attended.get(), 1, s, x, s, Accumulate::yes);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace korvan {
@@ -20,6 +21,9 @@ void run(const float* q, std::size_t ldq, const KV* kt, std::size_t ldkt, const 
          std::size_t ldo) {
     const KernelTable& k = kernels();
     const std::size_t d = o.headDim;
+    if (o.headWeights && nq != 1) {
+        throw std::invalid_argument("attention weights are kept for a single query row only");
+    }
     const std::size_t queryBlocks = (nq + kQueryBlock - 1) / kQueryBlock;
     parallelRanges(o.heads * queryBlocks, 1, [&](std::size_t task, std::size_t) {
         const std::size_t head = task / queryBlocks;
@@ -41,6 +45,7 @@ void run(const float* q, std::size_t ldq, const KV* kt, std::size_t ldkt, const 
         a.keyBias = o.keyBias;
         a.causal = o.causal;
         a.causalShift = o.causalShift + q0;
+        a.weights = o.headWeights ? o.headWeights[head] : nullptr;
         if constexpr (sizeof(KV) == sizeof(float)) {
             k.attentionF32(a, scratch.data());
         } else {
@@ -58,7 +63,7 @@ uint16_t toBf16(float f) {
 
 bool bf16Applies(const AttentionOptions& o) {
     return kernels().attentionBf16 && o.headDim % 64 == 0 && o.headDim <= 1024 && !o.causal &&
-           !o.keyBias;
+           !o.keyBias && !o.headWeights;
 }
 
 // Keys and values of every head as bf16 pairs (layout in Kernels.h), then the bf16 kernel.
@@ -136,22 +141,6 @@ void attentionTransposed(const float* q, std::size_t ldq, const uint16_t* kt, st
                          const uint16_t* v, std::size_t ldv, std::size_t nq, std::size_t nk,
                          const AttentionOptions& options, float* out, std::size_t ldo) {
     run<uint16_t>(q, ldq, kt, ldkt, v, ldv, nq, nk, options, out, ldo);
-}
-
-void attentionWeights(const float* q, const uint16_t* kt, std::size_t ldkt, std::size_t nk,
-                      std::size_t head, const AttentionOptions& options, float* weights) {
-    const KernelTable& k = kernels();
-    const std::size_t d = options.headDim;
-    const float scale = 1.0f / std::sqrt(static_cast<float>(d));
-    std::vector<float> row(nk);
-    for (std::size_t j = 0; j < nk; ++j) {
-        weights[j] = options.keyBias ? options.keyBias[j] : 0.0f;
-    }
-    for (std::size_t c = 0; c < d; ++c) {
-        k.f16ToF32(kt + (head * d + c) * ldkt, row.data(), nk);
-        k.axpy(q[head * d + c] * scale, row.data(), weights, nk);
-    }
-    k.softmaxRow(weights, nk);
 }
 
 } // namespace korvan

@@ -13,6 +13,9 @@ struct AttentionOptions {
     bool causal = false; // query i sees keys j <= i + causalShift
     std::size_t causalShift = 0;
     const float* keyBias = nullptr; // [nk], added to every score of that key (masks)
+    // Optional, one entry per head: where not null, that head's softmax weights ([nk]) are
+    // written there. Only for a single query row with transposed keys (a decoder step).
+    float* const* headWeights = nullptr;
 };
 
 // Fused attention: online softmax over key blocks; the nq × nk scores are never stored. Without
@@ -31,10 +34,5 @@ void attentionTransposed(const float* q, std::size_t ldq, const float* kt, std::
 void attentionTransposed(const float* q, std::size_t ldq, const uint16_t* kt, std::size_t ldkt,
                          const uint16_t* v, std::size_t ldv, std::size_t nq, std::size_t nk,
                          const AttentionOptions& options, float* out, std::size_t ldo);
-
-// The softmax weights of one query row for one head over nk transposed half keys (what the
-// fused kernel never materialises; used for the few alignment heads). weights: [nk].
-void attentionWeights(const float* q, const uint16_t* kt, std::size_t ldkt, std::size_t nk,
-                      std::size_t head, const AttentionOptions& options, float* weights);
 
 } // namespace korvan
