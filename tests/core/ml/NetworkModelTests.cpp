@@ -1,8 +1,10 @@
 #include "TinyNetwork.h"
 #include "engine/core/ml/MLModelLoading.h"
+#include "engine/core/ml/models/CrossAttentionStore.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -174,6 +176,22 @@ TEST_F(NetworkModelTest, CrossAttentionIsPreparedOncePerEncoderOutput) {
     const auto after = toFloats(*again.step(3, 2).featureValue("logits"));
     EXPECT_EQ(decoder.crossAttentionComputations(), 2u);
     EXPECT_NE(before, after);
+}
+
+TEST(CrossAttentionStoreTest, ARefilledArrayReleasesItsOldWindow) {
+    CrossAttentionStore store;
+    auto encoder = randomHalf({1, 8, 1, 16}, 4);
+    const auto compute = [](const MLMultiArray&) { return WindowCrossAttention{}; };
+    std::weak_ptr<const WindowCrossAttention> old = store.get(encoder, compute);
+    EXPECT_FALSE(old.expired()) << "kept for the window's later steps";
+    EXPECT_EQ(store.get(encoder, compute), old.lock());
+    EXPECT_EQ(store.computations(), 1u);
+
+    auto other = randomHalf({1, 8, 1, 16}, 5);
+    std::memcpy(encoder->dataPointer(), other->dataPointer(), encoder->byteCount());
+    const auto fresh = store.get(encoder, compute);
+    EXPECT_EQ(store.computations(), 2u);
+    EXPECT_TRUE(old.expired());
 }
 
 TEST_F(NetworkModelTest, ConcurrentPredictionsEqualSequentialOnes) {

@@ -18,13 +18,13 @@ CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
     crossKv.forward(encoder, frames, s, kv.get(), 2 * s);
     CrossAttentionCache cache;
     cache.frames = frames;
-    cache.keysTransposed.resize(s * frames);
-    cache.values.resize(frames * s);
-    transpose(kv.get(), frames, s, 2 * s, cache.keysTransposed.data(), frames);
+    cache.keysTransposed = uninitialized<uint16_t>(s * frames);
+    cache.values = uninitialized<uint16_t>(frames * s);
+    transpose(kv.get(), frames, s, 2 * s, cache.keysTransposed.get(), frames);
     const KernelTable& k = kernels();
     parallelRanges(frames, 128, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
-            k.f32ToF16(kv.get() + t * 2 * s + s, cache.values.data() + t * s, s);
+            k.f32ToF16(kv.get() + t * 2 * s + s, cache.values.get() + t * s, s);
         }
     });
     return cache;
@@ -118,8 +118,8 @@ void DecoderBlock::step(float* x, const uint16_t* keyCache, const uint16_t* valu
         }
     }
     options.headWeights = alignmentHeads.empty() ? nullptr : headWeights.data();
-    attentionTransposed(projected.get(), s, cross.keysTransposed.data(), cross.frames,
-                        cross.values.data(), s, 1, cross.frames, options, attended.get(), s);
+    attentionTransposed(projected.get(), s, cross.keysTransposed.get(), cross.frames,
+                        cross.values.get(), s, 1, cross.frames, options, attended.get(), s);
     for (std::size_t head : alignmentHeads) {
         kernels().addInPlace(alignmentSum, headWeights[head], cross.frames);
     }

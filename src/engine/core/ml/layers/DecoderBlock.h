@@ -2,6 +2,7 @@
 
 #include "engine/core/ml/layers/Linear.h"
 #include "engine/core/ml/layers/Mlp.h"
+#include "engine/core/ml/ops/Buffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +12,13 @@ namespace korvan {
 
 // One layer's cross-attention keys and values for one window, in IEEE half: keys transposed
 // ([state][frames], one row per feature) and values row by row ([frames][state]). They depend
-// only on the encoder output, so they are made once per window and read by every step.
+// only on the encoder output, so they are made once per window and read by every step. Held in
+// scratch blocks: the next window's caches take over the memory of the last one's instead of
+// faulting in megabytes of fresh pages.
 struct CrossAttentionCache {
     std::size_t frames = 0;
-    std::vector<uint16_t> keysTransposed;
-    std::vector<uint16_t> values;
+    Scratch<uint16_t> keysTransposed;
+    Scratch<uint16_t> values;
 };
 
 // Which cache positions one decoder step attends to, shared by all layers of the step.

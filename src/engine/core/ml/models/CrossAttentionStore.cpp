@@ -43,6 +43,10 @@ CrossAttentionStore::get(const std::shared_ptr<MLMultiArray>& encoderOutput,
             }
         }
         if (!value.valid()) {
+            // An array refilled with a new window never holds the old one again: its entries
+            // would only keep their megabytes alive until pushed out by age.
+            std::erase_if(entries_,
+                          [&](const Entry& e) { return e.identity == encoderOutput.get(); });
             mine = std::make_shared<std::promise<std::shared_ptr<const WindowCrossAttention>>>();
             value = mine->get_future().share();
             entries_.push_back({encoderOutput.get(), encoderOutput, print, value, clock_});

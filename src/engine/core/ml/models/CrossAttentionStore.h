@@ -21,7 +21,8 @@ struct WindowCrossAttention {
 // per encoder output rather than once per token. An entry is found by the identity of the
 // encoder-output array and a fingerprint of its content (an array reused for a new window has a
 // new fingerprint). Concurrent steps of one window wait for a single computation. Entries of
-// arrays that no longer exist go first, then the least recently used beyond `capacity`.
+// arrays that no longer exist or were refilled go first, then the least recently used beyond
+// `capacity`.
 class CrossAttentionStore {
 public:
     using Compute = std::function<WindowCrossAttention(const MLMultiArray&)>;
