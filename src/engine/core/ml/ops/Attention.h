@@ -14,7 +14,7 @@ struct AttentionOptions {
     std::size_t causalShift = 0;
     const float* keyBias = nullptr; // [nk], added to every score of that key (masks)
     // Optional, one entry per head: where not null, that head's softmax weights ([nk]) are
-    // written there. Only for a single query row with transposed keys (a decoder step).
+    // written there. Only for a single query row (a decoder step).
     float* const* headWeights = nullptr;
 };
 
