@@ -159,12 +159,15 @@ void attentionBf16(const AttentionBf16Args& a, float* scratch) {
 // x as the sum of two bf16 vectors (hi + lo keeps about 16 bits of each element), so that the
 // dot-product instruction can take the weights as they are stored while x loses almost nothing.
 void splitX(const float* x, std::size_t k, uint16_t* hi, uint16_t* lo) {
-    for (std::size_t c = 0; c < k; ++c) {
-        hi[c] = toBf16(x[c]);
-        uint32_t bits = static_cast<uint32_t>(hi[c]) << 16;
-        float high;
-        __builtin_memcpy(&high, &bits, sizeof high);
-        lo[c] = toBf16(x[c] - high);
+    for (std::size_t c = 0; c < k; c += 16) {
+        const __mmask16 lanes = k - c >= 16 ? __mmask16(0xffff) : __mmask16((1u << (k - c)) - 1);
+        const __m512 v = _mm512_maskz_loadu_ps(lanes, x + c);
+        const __m256i high = reinterpret_cast<__m256i>(_mm512_cvtneps_pbh(v));
+        const __m512 highF =
+            _mm512_castsi512_ps(_mm512_slli_epi32(_mm512_cvtepu16_epi32(high), 16));
+        const __m256i low = reinterpret_cast<__m256i>(_mm512_cvtneps_pbh(_mm512_sub_ps(v, highF)));
+        _mm256_mask_storeu_epi16(hi + c, lanes, high);
+        _mm256_mask_storeu_epi16(lo + c, lanes, low);
     }
 }
 
