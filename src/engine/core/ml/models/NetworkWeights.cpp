@@ -141,14 +141,20 @@ Conv1dWeights NetworkWeights::conv1d(const std::string& prefix) const {
                                   static_cast<std::size_t>(t.shape[1]), preferredWeightType());
 }
 
+Linear NetworkWeights::stackedQkv(const std::string& a) const {
+    Linear l;
+    l.weight = stacked({a + "q_proj.weight", a + "k_proj.weight", a + "v_proj.weight"});
+    l.bias =
+        stackedBias({a + "q_proj.bias", a + "k_proj.bias", a + "v_proj.bias"}, l.weight.cols());
+    return l;
+}
+
 EncoderBlock NetworkWeights::encoderBlock(const std::string& p, std::size_t heads) const {
     EncoderBlock b;
     b.heads = heads;
     b.attentionNorm = layerNorm(p + ".self_attn_layer_norm");
     const std::string a = p + ".self_attn.";
-    b.qkv.weight = stacked({a + "q_proj.weight", a + "k_proj.weight", a + "v_proj.weight"});
-    const std::size_t state = b.qkv.weight.cols();
-    b.qkv.bias = stackedBias({a + "q_proj.bias", a + "k_proj.bias", a + "v_proj.bias"}, state);
+    b.qkv = stackedQkv(a);
     b.out = linear(a + "out_proj");
     b.mlpNorm = layerNorm(p + ".final_layer_norm");
     b.mlp.fc1 = linear(p + ".fc1");
@@ -161,15 +167,13 @@ DecoderBlock NetworkWeights::decoderBlock(const std::string& p, std::size_t head
     b.heads = heads;
     b.selfNorm = layerNorm(p + ".self_attn_layer_norm");
     const std::string a = p + ".self_attn.";
-    b.selfQkv.weight = stacked({a + "q_proj.weight", a + "k_proj.weight", a + "v_proj.weight"});
-    const std::size_t state = b.selfQkv.weight.cols();
-    b.selfQkv.bias = stackedBias({a + "q_proj.bias", a + "k_proj.bias", a + "v_proj.bias"}, state);
+    b.selfQkv = stackedQkv(a);
     b.selfOut = linear(a + "out_proj");
     b.crossNorm = layerNorm(p + ".encoder_attn_layer_norm");
     const std::string c = p + ".encoder_attn.";
     b.crossQ = linear(c + "q_proj");
     b.crossKv.weight = stacked({c + "k_proj.weight", c + "v_proj.weight"});
-    b.crossKv.bias = stackedBias({c + "k_proj.bias", c + "v_proj.bias"}, state);
+    b.crossKv.bias = stackedBias({c + "k_proj.bias", c + "v_proj.bias"}, b.crossKv.weight.cols());
     b.crossOut = linear(c + "out_proj");
     b.mlpNorm = layerNorm(p + ".final_layer_norm");
     b.mlp.fc1 = linear(p + ".fc1");

@@ -27,6 +27,8 @@ public:
     std::vector<float> stackedBias(const std::vector<std::string>& names,
                                    std::size_t rowsEach) const;
     Linear linear(const std::string& prefix, bool withBias = true) const;
+    // q, k and v projections under `prefix` stacked into one product (k has no bias).
+    Linear stackedQkv(const std::string& prefix) const;
     LayerNormWeights layerNorm(const std::string& prefix) const;
     Conv1dWeights conv1d(const std::string& prefix) const;
     EncoderBlock encoderBlock(const std::string& prefix, std::size_t heads) const;
