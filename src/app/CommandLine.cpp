@@ -164,7 +164,8 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
         std::unique_ptr<Transcribing> transcriber = makeTranscriber();
         std::vector<WordToken> words = transcriber->transcribe(
             videoFile(*options.videoPath), options.model, language,
-            [&log](const TranscriptionPhase& phase) { reportPhase(log, phase); });
+            [&log](const TranscriptionPhase& phase) { reportPhase(log, phase); },
+            korvan::CancellationToken());
 
         std::vector<SubtitleCue> cues = SubtitleSegmenter(SegmentationSettings{}).segment(words);
         log("Hotovo — " + std::to_string(cues.size()) + " titulků");

@@ -8,7 +8,14 @@ SpeechEngineUnavailableError::SpeechEngineUnavailableError()
 
 std::vector<WordToken> TranscriptionService::transcribe(const std::filesystem::path&, WhisperModel,
                                                         const std::optional<std::string>&,
-                                                        const PhaseHandler&) {
+                                                        const PhaseHandler&,
+                                                        const korvan::CancellationToken&) {
+    throw SpeechEngineUnavailableError();
+}
+
+std::filesystem::path TranscriptionService::downloadModel(WhisperModel,
+                                                          const DownloadProgressHandler&,
+                                                          const korvan::CancellationToken&) {
     throw SpeechEngineUnavailableError();
 }
 

@@ -17,7 +17,11 @@ class TranscriptionService : public Transcribing {
 public:
     std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
                                       const std::optional<std::string>& language,
-                                      const PhaseHandler& onPhase) override;
+                                      const PhaseHandler& onPhase,
+                                      const korvan::CancellationToken& cancellation) override;
+    std::filesystem::path downloadModel(WhisperModel model,
+                                        const DownloadProgressHandler& onProgress,
+                                        const korvan::CancellationToken& cancellation) override;
 };
 
 } // namespace vendra

@@ -26,7 +26,8 @@ public:
 
     std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
                                       const std::optional<std::string>& language,
-                                      const PhaseHandler& onPhase) override {
+                                      const PhaseHandler& onPhase,
+                                      const korvan::CancellationToken&) override {
         ++script_.calls;
         script_.video = video;
         script_.model = model;
@@ -38,6 +39,11 @@ public:
             throw std::runtime_error(*script_.failure);
         }
         return script_.words;
+    }
+
+    std::filesystem::path downloadModel(WhisperModel, const DownloadProgressHandler&,
+                                        const korvan::CancellationToken&) override {
+        throw std::logic_error("the command line never downloads a model on its own");
     }
 
 private:
