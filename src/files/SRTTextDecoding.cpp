@@ -1,7 +1,9 @@
 #include "files/Exporters.h"
+#include "files/TextPlausibility.h"
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ucsdet.h>
@@ -12,7 +14,6 @@ namespace vendra {
 namespace {
 
 constexpr const char* suggestedEncoding = "windows-1250";
-constexpr const char* likelyLanguage = "cs";
 // ICU counts in 32-bit lengths; larger inputs skip to the UTF-8 repair.
 constexpr std::size_t maxConvertedSize = std::size_t(1) << 30;
 
@@ -80,60 +81,58 @@ std::optional<std::string> convert(std::span<const std::uint8_t> data, const cha
     return text;
 }
 
-// ICU ranks candidates by confidence but applies neither a declared encoding nor a language, so
-// both hints are applied here: a candidate in the suggested encoding or the likely language is
-// taken when its confidence is at least half the best one. ICU also guesses UTF-16 or UTF-32
+// ICU's detector ranks by n-gram statistics, which short texts are too short for: one or two
+// Czech lines in Windows-1250 come out as Windows-1252, ISO-8859-2 or even Hebrew. It also applies
+// neither a declared encoding nor a language. So every candidate is decoded and the one whose
+// text the alphabets of real languages fit best wins; the declared encoding, Windows-1250, goes
+// first and wins ties, then ICU's candidates in its order. ICU also guesses UTF-16 or UTF-32
 // without a byte-order mark for almost any even-length input; such text always holds zero bytes
-// (for every script we read), so without one those guesses are ignored. Otherwise short Czech
-// texts would come out as CJK garbage.
+// (for every script we read), so without one those guesses are ignored.
 std::optional<std::string> detectCharset(std::span<const std::uint8_t> data) {
     if (data.size() > maxConvertedSize) {
         return std::nullopt;
     }
+    std::optional<std::string> chosen;
+    int fewestMisfits = 0;
+    const auto consider = [&](const char* charset) {
+        auto text = convert(data, charset);
+        if (!text) {
+            return;
+        }
+        const auto misfits = implausibility(*text);
+        if (misfits && (!chosen || *misfits < fewestMisfits)) {
+            chosen = std::move(text);
+            fewestMisfits = *misfits;
+        }
+    };
+    consider(suggestedEncoding);
+    if (chosen && fewestMisfits == 0) {
+        return chosen;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status),
                                                                         ucsdet_close);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
     ucsdet_setText(detector.get(), reinterpret_cast<const char*>(data.data()),
                    static_cast<std::int32_t>(data.size()), &status);
     ucsdet_setDeclaredEncoding(detector.get(), suggestedEncoding, -1, &status);
     std::int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
-    if (U_FAILURE(status) || count == 0) {
-        return std::nullopt;
+    if (U_FAILURE(status)) {
+        return chosen;
     }
     const bool hasZeroByte = std::find(data.begin(), data.end(), 0) != data.end();
-    const UCharsetMatch* chosen = nullptr;
-    std::int32_t best = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::string_view name = ucsdet_getName(matches[i], &status);
-        const std::string_view language = ucsdet_getLanguage(matches[i], &status);
-        const std::int32_t confidence = ucsdet_getConfidence(matches[i], &status);
-        if (U_FAILURE(status)) {
-            return std::nullopt;
-        }
-        if (!hasZeroByte && (name.starts_with("UTF-16") || name.starts_with("UTF-32"))) {
-            continue;
-        }
-        if (chosen == nullptr) {
-            chosen = matches[i];
-            best = confidence;
-        }
-        if ((name == suggestedEncoding || language == likelyLanguage) && confidence * 2 >= best) {
-            chosen = matches[i];
+        const char* name = ucsdet_getName(matches[i], &status);
+        if (U_FAILURE(status) || name == nullptr) {
             break;
         }
+        const std::string_view charset = name;
+        if (!hasZeroByte && (charset.starts_with("UTF-16") || charset.starts_with("UTF-32"))) {
+            continue;
+        }
+        consider(name);
     }
-    if (chosen == nullptr) {
-        return std::nullopt;
-    }
-    const char* name = ucsdet_getName(chosen, &status);
-    if (U_FAILURE(status) || name == nullptr) {
-        return std::nullopt;
-    }
-    return convert(data, name);
+    return chosen;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "files/Project.h"
 
 #include <benchmark/benchmark.h>
+#include <unicode/ucnv.h>
 
 namespace {
 
@@ -51,6 +52,22 @@ void srtDecodeAndParse(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 BENCHMARK(srtDecodeAndParse)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same file in Windows-1250, so that the charset detection runs.
+void srtDetectAndParse(benchmark::State& state) {
+    const std::string text = SRTExporter::exportCues(manyCues(int(state.range(0))));
+    std::vector<std::uint8_t> bytes(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t length =
+        ucnv_convert("windows-1250", "UTF-8", reinterpret_cast<char*>(bytes.data()),
+                     std::int32_t(bytes.size()), text.data(), std::int32_t(text.size()), &status);
+    bytes.resize(std::size_t(length));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SRTImporter::parse(SRTImporter::decodeText(bytes)));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(srtDetectAndParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
