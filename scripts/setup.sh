@@ -12,6 +12,9 @@ packages=(
     # libraries
     nlohmann-json3-dev libicu-dev zlib1g-dev libcurl4-openssl-dev libcld2-dev libdnnl-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    # the window application: Qt Core, Gui and Widgets; lrelease and Qt6LinguistTools for the
+    # interface translations
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools
     # media and archive tools used by tests
     ffmpeg espeak-ng sox zip unzip
 )

@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="cs" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>Přetáhni sem video (nebo audio)</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>Vygeneruji české titulky s časováním podle pravidel čitelnosti.</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>Vybrat soubor a vytvořit titulky</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>Připraveno</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>Stahuji model… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>Načítám model… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>Extrahuji zvuk z videa…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>Přepisuji… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>Hotovo — %d titulků</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>Jazyk přepisu</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>Automaticky rozpoznat</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>Podle jazyka aplikace</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>Přegenerovat</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>Znovu přepsat video aktuálně zvoleným modelem</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>Boční panel</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>Zobrazit či skrýt boční panel</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>Export SRT</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>Exportovat titulky jako SRT pro Final Cut Pro</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>Otevřít video (s přepisem)</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>Načíst video a vytvořit titulky</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>Otevřít video bez přepisu</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>Importovat SRT…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>Přidat titulek</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>Smazat titulek</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>Duplikovat titulek</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>Začátek zde</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>Nastavit začátek titulku na aktuální pozici videa</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>Konec zde</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>Nastavit konec titulku na aktuální pozici videa</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>Uložit projekt</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>Uložit projekt pro pozdější pokračování</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>Uložit projekt jako…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>Otevřít projekt…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>Otevřít dříve uložený projekt</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>Video se nenašlo na původním místě — titulky lze upravovat a exportovat, náhled a přegenerování nejsou dostupné.</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>neuloženo</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>Uložit změny projektu před ukončením?</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>Pokud změny neuložíte, budou ztraceny.</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>Uložit</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>Neukládat</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>Ponechat stávající titulky?</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>K tomuto videu už jsou vytvořené titulky. Chceš je zachovat, nebo smazat?</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>Zachovat titulky</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>Smazat titulky</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>Velmi dlouhá nahrávka</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>Nahrávka má %d minut. Přepis drží celý zvuk v paměti — může zabrat přes %@ RAM a trvat dlouho. Pokračovat?</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>Pokračovat</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>Pravidla titulků</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>Max. znaků na řádek: %d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>Max. řádků: %d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>Max. znaků/s (CPS): %d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>Min. délka: %.1f s</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>Max. délka: %.1f s</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>Pauza pro zlom: %.1f s</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>Změny pravidel se na hotových titulcích projeví okamžitě.</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>Velikost titulků v náhledu videa</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>Nemá vliv na export — velikost titulků určuje až Final Cut.</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>Základní</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>Střední</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>Velké</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>Stažené modely</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>nestaženo</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>Smazat model z disku</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>Stáhnout model</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>Smazat model %@?</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>Smazat (%@)</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>Při příštím použití se model znovu stáhne.</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small (rychlý, na zkoušku)</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo úsporný (632 MB)</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo (doporučeno)</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3 (nejpřesnější, pomalý)</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>Podpora</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Líbí se ti Vendra?</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>Aplikace je zdarma. Pokud ti šetří čas, můžeš mi koupit kávu — je to čistě dobrovolné.</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Podpořit na Ko-fi</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>Podpořit</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>Zkontrolovat aktualizace…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>K dispozici je nová verze %@.</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>Stáhnout</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>Teď ne</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>Máš nejnovější verzi</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>Vendra %@ je aktuální.</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>Kontrola se nezdařila</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>Nepodařilo se ověřit dostupnost nové verze. Zkus to prosím později.</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>Aktualizace</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>Automaticky kontrolovat aktualizace</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>Aktuální verze: %@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>Zkontrolovat teď</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>Cesty</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>Otevírání videa</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>Poslední použitá složka</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>Export SRT</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>Složka zdrojového videa</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>Vrátit výchozí chování</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>Vybrat vlastní složku</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>Vybrat složku</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>Obecné</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>Jazyk aplikace</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>Podle systému</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>Začátek</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>Konec</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>Délka</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>Znaky za sekundu</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>Titulek je moc rychlý na přečtení — zvaž zkrácení textu.</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>Export selhal: %@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>Stažení modelu selhalo: %@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>Uložení projektu selhalo: %@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>Otevření projektu selhalo: %@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>Import SRT selhal: %@</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>Video (oder Audio) hierher ziehen</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>Erstellt tschechische Untertitel, getimt nach Lesbarkeitsregeln.</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>Datei auswählen und Untertitel erstellen</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>Modell wird heruntergeladen… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>Modell wird geladen… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>Audio wird extrahiert…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>Transkription läuft… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>Fertig — %d Untertitel</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>Transkriptionssprache</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>Automatisch erkennen</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>Wie App-Sprache</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>Neu erstellen</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>Das Video mit dem ausgewählten Modell erneut transkribieren</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>Seitenleiste</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>Seitenleiste ein- oder ausblenden</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>SRT exportieren</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>Untertitel als SRT für Final Cut Pro exportieren</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>Video öffnen (transkribieren)</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>Ein Video laden und Untertitel erstellen</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>Video ohne Transkription öffnen</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>SRT importieren…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>Untertitel hinzufügen</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>Untertitel löschen</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>Untertitel duplizieren</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>Beginn hier</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>Beginn des Untertitels auf die aktuelle Videoposition setzen</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>Ende hier</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>Ende des Untertitels auf die aktuelle Videoposition setzen</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>Projekt speichern</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>Projekt speichern, um später weiterzuarbeiten</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>Projekt speichern unter…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>Projekt öffnen…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>Ein zuvor gespeichertes Projekt öffnen</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>Das Video wurde am ursprünglichen Speicherort nicht gefunden — Untertitel lassen sich bearbeiten und exportieren, Vorschau und Neuerstellung sind jedoch nicht verfügbar.</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>nicht gespeichert</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>Projektänderungen vor dem Beenden speichern?</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>Wenn du nicht speicherst, gehen deine Änderungen verloren.</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>Vorhandene Untertitel behalten?</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>Für dieses Video gibt es bereits Untertitel. Möchtest du sie behalten oder löschen?</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>Untertitel behalten</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>Untertitel löschen</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>Sehr lange Aufnahme</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>Diese Aufnahme ist %d Minuten lang. Die Transkription hält das gesamte Audio im Arbeitsspeicher — sie kann über %@ RAM belegen und eine Weile dauern. Fortfahren?</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>Fortfahren</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>Untertitelregeln</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>Max. Zeichen pro Zeile: %d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>Max. Zeilen: %d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>Max. Zeichen/s (CPS): %d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>Min. Dauer: %.1f s</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>Max. Dauer: %.1f s</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>Umbruch nach Pause: %.1f s</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>Regeländerungen wirken sich sofort auf fertige Untertitel aus.</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>Untertitelgröße in der Videovorschau</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>Hat keinen Einfluss auf den Export — die Untertitelgröße legst du erst in Final Cut fest.</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>Normal</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>Heruntergeladene Modelle</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>nicht heruntergeladen</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>Modell vom Datenträger löschen</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>Modell herunterladen</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>Modell %@ löschen?</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>Löschen (%@)</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>Das Modell wird bei der nächsten Verwendung erneut heruntergeladen.</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small (schnell, zum Ausprobieren)</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo kompakt (632 MB)</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo (empfohlen)</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3 (am genauesten, langsam)</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>Unterstützen</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Gefällt dir Vendra?</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>Die App ist kostenlos. Wenn sie dir Zeit spart, kannst du mir einen Kaffee spendieren — ganz freiwillig.</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Auf Ko-fi unterstützen</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>Unterstützen</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>Nach Updates suchen…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>Version %@ ist verfügbar.</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>Alles auf dem neuesten Stand</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>Vendra %@ ist die neueste Version.</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>Prüfung fehlgeschlagen</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>Die Suche nach einer neuen Version ist fehlgeschlagen. Bitte versuche es später erneut.</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>Aktuelle Version: %@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>Jetzt prüfen</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>Ordner</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>Video öffnen</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>Zuletzt verwendeter Ordner</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>SRT-Export</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>Ordner des Quellvideos</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>Standardverhalten wiederherstellen</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>Eigenen Ordner auswählen</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>App-Sprache</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>Systemsprache</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>Beginn</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>Ende</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>Dauer</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>Zeichen pro Sekunde</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>Der Untertitel ist zu schnell zum Lesen — kürze am besten den Text.</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>Export fehlgeschlagen: %@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>Modelldownload fehlgeschlagen: %@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>Speichern des Projekts fehlgeschlagen: %@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>Öffnen des Projekts fehlgeschlagen: %@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>SRT-Import fehlgeschlagen: %@</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>ここにビデオ（またはオーディオ）をドロップ</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>読みやすさのルールに沿ってタイミングを調整したチェコ語字幕を生成します。</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>ファイルを選択して字幕を作成</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>準備完了</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>モデルをダウンロード中… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>モデルを読み込み中… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>オーディオを抽出中…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>文字起こし中… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>完了 — 字幕 %d 件</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>モデル</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>文字起こしの言語</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>自動検出</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>アプリの言語に合わせる</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>再生成</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>選択したモデルでビデオをもう一度文字起こしします</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>サイドバー</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>サイドバーを表示または非表示にします</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>SRTを書き出す</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>字幕をFinal Cut Pro用のSRTとして書き出します</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>ビデオを開く（文字起こし）</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>ビデオを読み込んで字幕を作成します</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>文字起こしせずにビデオを開く</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>SRTを読み込む…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>字幕を追加</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>字幕を削除</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>字幕を複製</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>ここから開始</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>字幕の開始位置を現在のビデオ位置に設定します</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>ここで終了</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>字幕の終了位置を現在のビデオ位置に設定します</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>プロジェクト</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>プロジェクトを保存</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>あとで作業を続けられるようにプロジェクトを保存します</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>プロジェクトを別名で保存…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>プロジェクトを開く…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>以前に保存したプロジェクトを開きます</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>元の場所にビデオが見つかりません — 字幕の編集と書き出しはできますが、プレビューと再生成は利用できません。</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>未保存</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>終了する前にプロジェクトの変更を保存しますか？</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>保存しないと、変更内容は失われます。</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>保存しない</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>既存の字幕を残しますか？</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>このビデオにはすでに字幕があります。残しますか？それとも削除しますか？</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>字幕を残す</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>字幕を削除</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>非常に長い録音</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>この録音の長さは%d分です。文字起こし中はすべてのオーディオをメモリに保持するため、%@以上のRAMを使用し、時間がかかる可能性があります。続けますか？</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>続ける</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>字幕のルール</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>1行の最大文字数：%d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>最大行数：%d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>1秒あたりの最大文字数（CPS）：%d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>最短表示時間：%.1f 秒</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>最長表示時間：%.1f 秒</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>区切りとする無音：%.1f 秒</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>ルールの変更は作成済みの字幕にすぐ反映されます。</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>ビデオプレビューの字幕サイズ</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>書き出しには影響しません — 字幕のサイズはFinal Cutで設定します。</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>標準</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>ダウンロード済みモデル</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>未ダウンロード</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>モデルをディスクから削除</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>モデルをダウンロード</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>モデル「%@」を削除しますか？</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>削除（%@）</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>次回の使用時にモデルが再度ダウンロードされます。</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small（高速、お試し用）</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo コンパクト（632 MB）</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo（推奨）</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3（最高精度、低速）</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>サポート</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Vendraを気に入っていただけましたか？</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>このアプリは無料です。時間の節約に役立っているなら、コーヒーを1杯ごちそうしていただけるとうれしいです — もちろん任意です。</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Ko-fiで支援する</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>支援する</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>バージョン %@ が利用可能です。</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>後で</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>最新の状態です</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>Vendra %@ は最新バージョンです。</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>確認に失敗しました</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>新しいバージョンを確認できませんでした。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>アップデート</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>アップデートを自動的に確認</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>現在のバージョン：%@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>今すぐ確認</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>フォルダ</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>ビデオを開く</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>最後に使用したフォルダ</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>SRTの書き出し</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>元のビデオのフォルダ</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>デフォルトの動作に戻す</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>フォルダを指定</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>フォルダを選択</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>アプリの言語</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>システムのデフォルト</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>終了</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>長さ</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>テキスト</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>1秒あたりの文字数</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>字幕が速すぎて読めません — テキストを短くすることを検討してください。</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>書き出しに失敗しました：%@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>モデルのダウンロードに失敗しました：%@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>プロジェクトの保存に失敗しました：%@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>プロジェクトを開けませんでした：%@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>SRTの読み込みに失敗しました：%@</translation>
+    </message>
+</context>
+</TS>

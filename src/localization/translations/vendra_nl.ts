@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>Sleep hier een video (of audio) naartoe</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>Maakt Tsjechische ondertitels, getimed volgens leesbaarheidsregels.</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>Kies een bestand en maak ondertitels</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>Gereed</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>Model downloaden… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>Model laden… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>Audio extraheren…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>Transcriberen… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>Klaar — %d ondertitels</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>Transcriptietaal</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>Automatisch herkennen</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>Zelfde als app-taal</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>Opnieuw genereren</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>De video opnieuw transcriberen met het gekozen model</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>Zijbalk</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>Zijbalk tonen of verbergen</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>SRT exporteren</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>Ondertitels als SRT exporteren voor Final Cut Pro</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>Instellingen</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>Video openen (transcriberen)</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>Een video laden en ondertitels maken</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>Video openen zonder transcriptie</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>SRT importeren…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>Ondertitel toevoegen</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>Ondertitel verwijderen</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>Ondertitel dupliceren</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>Begin hier</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>Begin van de ondertitel op de huidige videopositie zetten</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>Einde hier</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>Einde van de ondertitel op de huidige videopositie zetten</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>Project</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>Project opslaan</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>Het project opslaan om later verder te gaan</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>Project opslaan als…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>Project openen…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>Een eerder opgeslagen project openen</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>De video is niet gevonden op de oorspronkelijke locatie — ondertitels kunnen worden bewerkt en geëxporteerd, maar voorvertoning en opnieuw genereren zijn niet beschikbaar.</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>niet opgeslagen</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>Projectwijzigingen opslaan voor het afsluiten?</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>Als je niet opslaat, gaan je wijzigingen verloren.</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>Opslaan</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>Niet opslaan</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>Bestaande ondertitels behouden?</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>Deze video heeft al ondertitels. Wil je ze behouden of verwijderen?</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>Ondertitels behouden</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>Ondertitels verwijderen</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>Zeer lange opname</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>Deze opname duurt %d minuten. De transcriptie houdt alle audio in het geheugen — dat kan meer dan %@ RAM kosten en een tijd duren. Doorgaan?</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>Doorgaan</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>Ondertitelregels</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>Max. tekens per regel: %d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>Max. regels: %d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>Max. tekens/s (CPS): %d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>Min. duur: %.1f s</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>Max. duur: %.1f s</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>Nieuwe ondertitel na pauze: %.1f s</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>Regelwijzigingen gelden meteen voor voltooide ondertitels.</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>Ondertitelgrootte in de videovoorvertoning</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>Heeft geen invloed op de export — de ondertitelgrootte stel je pas in Final Cut in.</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>Basis</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>Middel</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>Groot</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>Gedownloade modellen</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>niet gedownload</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>Model van schijf verwijderen</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>Model downloaden</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>Model %@ verwijderen?</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>Verwijderen (%@)</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>Het model wordt bij het volgende gebruik opnieuw gedownload.</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small (snel, om te proberen)</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo compact (632 MB)</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo (aanbevolen)</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3 (nauwkeurigst, traag)</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>Steunen</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Vind je Vendra handig?</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>De app is gratis. Bespaart hij je tijd, dan kun je me een kop koffie trakteren — helemaal vrijblijvend.</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Steunen via Ko-fi</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>Steunen</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>Zoeken naar updates…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>Versie %@ is beschikbaar.</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>Downloaden</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>Niet nu</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>Je bent helemaal bij</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>Vendra %@ is de nieuwste versie.</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>Controle mislukt</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>Kan niet controleren of er een nieuwe versie is. Probeer het later opnieuw.</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>Automatisch zoeken naar updates</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>Huidige versie: %@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>Nu controleren</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>Mappen</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>Video openen</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>Laatst gebruikte map</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>SRT-export</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>Map van de bronvideo</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>Standaardgedrag herstellen</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>Een eigen map kiezen</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>Kies map</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>Algemeen</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>App-taal</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>Systeemtaal</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>Begin</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>Einde</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>Duur</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>Tekst</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>Tekens per seconde</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>Deze ondertitel is te snel om te lezen — overweeg de tekst in te korten.</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>Exporteren mislukt: %@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>Modeldownload mislukt: %@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>Project opslaan mislukt: %@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>Project openen mislukt: %@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>SRT-import mislukt: %@</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>Przeciągnij tutaj wideo (lub audio)</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>Tworzy czeskie napisy z czasami dobranymi według zasad czytelności.</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>Wybierz plik i utwórz napisy</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>Gotowe</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>Pobieranie modelu… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>Wczytywanie modelu… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>Wyodrębnianie dźwięku…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>Transkrypcja… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>Gotowe — napisów: %d</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>Język transkrypcji</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>Wykryj automatycznie</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>Jak język aplikacji</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>Wygeneruj ponownie</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>Ponownie przetranskrybuj wideo wybranym modelem</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>Panel boczny</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>Pokaż lub ukryj panel boczny</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>Eksportuj SRT</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>Eksportuj napisy jako SRT dla Final Cut Pro</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>Ustawienia</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>Otwórz wideo (z transkrypcją)</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>Wczytaj wideo i utwórz napisy</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>Otwórz wideo bez transkrypcji</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>Importuj SRT…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>Dodaj napis</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>Usuń napis</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>Duplikuj napis</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>Początek tutaj</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>Ustaw początek napisu na bieżącą pozycję wideo</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>Koniec tutaj</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>Ustaw koniec napisu na bieżącą pozycję wideo</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>Zapisz projekt</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>Zapisz projekt, aby kontynuować później</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>Zapisz projekt jako…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>Otwórz projekt…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>Otwórz wcześniej zapisany projekt</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>Nie znaleziono wideo w pierwotnej lokalizacji — napisy można edytować i eksportować, ale podgląd i ponowne generowanie są niedostępne.</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>niezapisane</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>Zapisać zmiany w projekcie przed zamknięciem?</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>Jeśli nie zapiszesz, zmiany zostaną utracone.</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>Zapisz</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>Nie zapisuj</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>Zachować istniejące napisy?</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>To wideo ma już napisy. Chcesz je zachować czy usunąć?</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>Zachowaj napisy</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>Usuń napisy</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>Bardzo długie nagranie</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>To nagranie trwa %d min. Transkrypcja trzyma cały dźwięk w pamięci — może zająć ponad %@ RAM i potrwać dłuższą chwilę. Kontynuować?</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>Kontynuuj</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>Zasady napisów</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>Maks. znaków w wierszu: %d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>Maks. wierszy: %d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>Maks. znaków/s (CPS): %d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>Min. czas wyświetlania: %.1f s</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>Maks. czas wyświetlania: %.1f s</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>Podział po pauzie: %.1f s</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>Zmiany zasad od razu obejmują gotowe napisy.</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>Rozmiar napisów w podglądzie wideo</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>Nie wpływa na eksport — rozmiar napisów ustawia się dopiero w Final Cut.</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>Podstawowy</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>Średni</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>Duży</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>Pobrane modele</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>nie pobrano</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>Usuń model z dysku</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>Pobierz model</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>Usunąć model %@?</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>Usuń (%@)</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>Model zostanie ponownie pobrany przy następnym użyciu.</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small (szybki, do prób)</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo kompaktowy (632 MB)</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo (zalecany)</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3 (najdokładniejszy, wolny)</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>Wsparcie</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Podoba Ci się Vendra?</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>Aplikacja jest darmowa. Jeśli oszczędza Ci czas, możesz postawić mi kawę — całkowicie dobrowolnie.</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Wesprzyj na Ko-fi</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>Wesprzyj</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>Sprawdź aktualizacje…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>Dostępna jest wersja %@.</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>Pobierz</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>Nie teraz</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>Masz najnowszą wersję</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>Vendra %@ to najnowsza wersja.</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>Sprawdzanie nie powiodło się</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>Nie udało się sprawdzić, czy jest nowa wersja. Spróbuj ponownie później.</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>Aktualizacje</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>Automatycznie sprawdzaj aktualizacje</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>Bieżąca wersja: %@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>Sprawdź teraz</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>Foldery</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>Otwieranie wideo</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>Ostatnio używany folder</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>Eksport SRT</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>Folder wideo źródłowego</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>Przywróć domyślne działanie</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>Wybierz własny folder</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>Wybierz folder</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>Ogólne</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>Język aplikacji</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>Zgodnie z systemem</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>Początek</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>Koniec</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>Długość</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>Tekst</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>Znaki na sekundę</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>Napis jest za szybki, by go przeczytać — rozważ skrócenie tekstu.</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>Eksport nie powiódł się: %@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>Pobieranie modelu nie powiodło się: %@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>Zapisywanie projektu nie powiodło się: %@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>Otwieranie projektu nie powiodło się: %@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>Import SRT nie powiódł się: %@</translation>
+    </message>
+</context>
+</TS>

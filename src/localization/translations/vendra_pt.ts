@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="dropTitle">
+        <source>Drop a video (or audio) here</source>
+        <translation>Arraste um vídeo (ou áudio) para cá</translation>
+    </message>
+    <message id="dropSubtitle">
+        <source>Generates Czech subtitles timed by readability rules.</source>
+        <translation>Gera legendas em tcheco com tempos ajustados por regras de legibilidade.</translation>
+    </message>
+    <message id="chooseFile">
+        <source>Choose File and Create Subtitles</source>
+        <translation>Escolher arquivo e criar legendas</translation>
+    </message>
+    <message id="statusReady">
+        <source>Ready</source>
+        <translation>Pronto</translation>
+    </message>
+    <message id="statusDownloadingFmt">
+        <source>Downloading model… %d %%</source>
+        <translation>Baixando modelo… %d %%</translation>
+    </message>
+    <message id="statusLoadingModelFmt">
+        <source>Loading model… %d %%</source>
+        <translation>Carregando modelo… %d %%</translation>
+    </message>
+    <message id="statusExtracting">
+        <source>Extracting audio…</source>
+        <translation>Extraindo áudio…</translation>
+    </message>
+    <message id="statusTranscribingFmt">
+        <source>Transcribing… %d %%</source>
+        <translation>Transcrevendo… %d %%</translation>
+    </message>
+    <message id="statusDoneFmt">
+        <source>Done — %d subtitles</source>
+        <translation>Concluído — %d legendas</translation>
+    </message>
+    <message id="modelPicker">
+        <source>Model</source>
+        <translation>Modelo</translation>
+    </message>
+    <message id="audioLanguage">
+        <source>Transcription language</source>
+        <translation>Idioma da transcrição</translation>
+    </message>
+    <message id="autoDetect">
+        <source>Auto-detect</source>
+        <translation>Detectar automaticamente</translation>
+    </message>
+    <message id="audioFollowApp">
+        <source>Follow app language</source>
+        <translation>Seguir o idioma do app</translation>
+    </message>
+    <message id="regenerate">
+        <source>Regenerate</source>
+        <translation>Gerar novamente</translation>
+    </message>
+    <message id="regenerateHelp">
+        <source>Transcribe the video again with the selected model</source>
+        <translation>Transcrever o vídeo novamente com o modelo selecionado</translation>
+    </message>
+    <message id="sidebarToggle">
+        <source>Sidebar</source>
+        <translation>Barra lateral</translation>
+    </message>
+    <message id="sidebarToggleHelp">
+        <source>Show or hide the sidebar</source>
+        <translation>Mostrar ou ocultar a barra lateral</translation>
+    </message>
+    <message id="exportSRT">
+        <source>Export SRT</source>
+        <translation>Exportar SRT</translation>
+    </message>
+    <message id="exportSRTHelp">
+        <source>Export subtitles as SRT for Final Cut Pro</source>
+        <translation>Exportar as legendas como SRT para o Final Cut Pro</translation>
+    </message>
+    <message id="appSettings">
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message id="openVideo">
+        <source>Open Video (transcribe)</source>
+        <translation>Abrir vídeo (transcrever)</translation>
+    </message>
+    <message id="openVideoHelp">
+        <source>Load a video and create subtitles</source>
+        <translation>Carregar um vídeo e criar legendas</translation>
+    </message>
+    <message id="openVideoNoTranscription">
+        <source>Open Video without transcription</source>
+        <translation>Abrir vídeo sem transcrição</translation>
+    </message>
+    <message id="importSRT">
+        <source>Import SRT…</source>
+        <translation>Importar SRT…</translation>
+    </message>
+    <message id="addCue">
+        <source>Add subtitle</source>
+        <translation>Adicionar legenda</translation>
+    </message>
+    <message id="deleteCue">
+        <source>Delete subtitle</source>
+        <translation>Apagar legenda</translation>
+    </message>
+    <message id="duplicateCue">
+        <source>Duplicate subtitle</source>
+        <translation>Duplicar legenda</translation>
+    </message>
+    <message id="setStartHere">
+        <source>Start here</source>
+        <translation>Começar aqui</translation>
+    </message>
+    <message id="setStartHereHelp">
+        <source>Set the subtitle start to the current video position</source>
+        <translation>Definir o início da legenda na posição atual do vídeo</translation>
+    </message>
+    <message id="setEndHere">
+        <source>End here</source>
+        <translation>Terminar aqui</translation>
+    </message>
+    <message id="setEndHereHelp">
+        <source>Set the subtitle end to the current video position</source>
+        <translation>Definir o fim da legenda na posição atual do vídeo</translation>
+    </message>
+    <message id="projectMenu">
+        <source>Project</source>
+        <translation>Projeto</translation>
+    </message>
+    <message id="saveProject">
+        <source>Save Project</source>
+        <translation>Salvar projeto</translation>
+    </message>
+    <message id="saveProjectHelp">
+        <source>Save the project to continue later</source>
+        <translation>Salvar o projeto para continuar depois</translation>
+    </message>
+    <message id="saveProjectAs">
+        <source>Save Project As…</source>
+        <translation>Salvar projeto como…</translation>
+    </message>
+    <message id="openProject">
+        <source>Open Project…</source>
+        <translation>Abrir projeto…</translation>
+    </message>
+    <message id="openProjectHelp">
+        <source>Open a previously saved project</source>
+        <translation>Abrir um projeto salvo anteriormente</translation>
+    </message>
+    <message id="missingVideoNote">
+        <source>The video was not found at its original location — subtitles can be edited and exported, but preview and regeneration are unavailable.</source>
+        <translation>O vídeo não foi encontrado no local original — as legendas podem ser editadas e exportadas, mas a pré-visualização e a regeneração não estão disponíveis.</translation>
+    </message>
+    <message id="unsavedBadge">
+        <source>unsaved</source>
+        <translation>não salvo</translation>
+    </message>
+    <message id="quitSaveTitle">
+        <source>Save project changes before quitting?</source>
+        <translation>Salvar as alterações do projeto antes de sair?</translation>
+    </message>
+    <message id="quitSaveMessage">
+        <source>If you don't save, your changes will be lost.</source>
+        <translation>Se você não salvar, suas alterações serão perdidas.</translation>
+    </message>
+    <message id="saveButton">
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message id="dontSaveButton">
+        <source>Don't Save</source>
+        <translation>Não salvar</translation>
+    </message>
+    <message id="keepSubtitlesTitle">
+        <source>Keep existing subtitles?</source>
+        <translation>Manter as legendas existentes?</translation>
+    </message>
+    <message id="keepSubtitlesMessage">
+        <source>This video already has subtitles. Do you want to keep them or delete them?</source>
+        <translation>Este vídeo já tem legendas. Você quer mantê-las ou apagá-las?</translation>
+    </message>
+    <message id="keepSubtitlesKeep">
+        <source>Keep Subtitles</source>
+        <translation>Manter legendas</translation>
+    </message>
+    <message id="keepSubtitlesDelete">
+        <source>Delete Subtitles</source>
+        <translation>Apagar legendas</translation>
+    </message>
+    <message id="longVideoTitle">
+        <source>Very Long Recording</source>
+        <translation>Gravação muito longa</translation>
+    </message>
+    <message id="longVideoMessageFmt">
+        <source>This recording is %d minutes long. Transcription keeps all audio in memory — it may use over %@ of RAM and take a while. Continue?</source>
+        <translation>Esta gravação tem %d minutos. A transcrição mantém todo o áudio na memória — pode usar mais de %@ de RAM e demorar bastante. Continuar?</translation>
+    </message>
+    <message id="continueButton">
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="rulesSection">
+        <source>Subtitle Rules</source>
+        <translation>Regras das legendas</translation>
+    </message>
+    <message id="maxCharsPerLineFmt">
+        <source>Max characters per line: %d</source>
+        <translation>Máx. de caracteres por linha: %d</translation>
+    </message>
+    <message id="maxLinesFmt">
+        <source>Max lines: %d</source>
+        <translation>Máx. de linhas: %d</translation>
+    </message>
+    <message id="maxCPSFmt">
+        <source>Max characters/s (CPS): %d</source>
+        <translation>Máx. de caracteres/s (CPS): %d</translation>
+    </message>
+    <message id="minDurationFmt">
+        <source>Min duration: %.1f s</source>
+        <translation>Duração mín.: %.1f s</translation>
+    </message>
+    <message id="maxDurationFmt">
+        <source>Max duration: %.1f s</source>
+        <translation>Duração máx.: %.1f s</translation>
+    </message>
+    <message id="pauseBreakFmt">
+        <source>Pause break: %.1f s</source>
+        <translation>Quebra por pausa: %.1f s</translation>
+    </message>
+    <message id="rulesNote">
+        <source>Rule changes apply to finished subtitles immediately.</source>
+        <translation>As mudanças nas regras valem na hora para as legendas prontas.</translation>
+    </message>
+    <message id="previewSizeSection">
+        <source>Subtitle Size in Video Preview</source>
+        <translation>Tamanho das legendas na pré-visualização do vídeo</translation>
+    </message>
+    <message id="previewSizeNote">
+        <source>Does not affect export — subtitle size is set in Final Cut.</source>
+        <translation>Não afeta a exportação — o tamanho das legendas é definido no Final Cut.</translation>
+    </message>
+    <message id="sizeBasic">
+        <source>Basic</source>
+        <translation>Básico</translation>
+    </message>
+    <message id="sizeMedium">
+        <source>Medium</source>
+        <translation>Médio</translation>
+    </message>
+    <message id="sizeLarge">
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message id="modelsSection">
+        <source>Downloaded Models</source>
+        <translation>Modelos baixados</translation>
+    </message>
+    <message id="notDownloaded">
+        <source>not downloaded</source>
+        <translation>não baixado</translation>
+    </message>
+    <message id="deleteModelHelp">
+        <source>Delete model from disk</source>
+        <translation>Apagar o modelo do disco</translation>
+    </message>
+    <message id="downloadModelHelp">
+        <source>Download model</source>
+        <translation>Baixar modelo</translation>
+    </message>
+    <message id="deleteConfirmTitleFmt">
+        <source>Delete model %@?</source>
+        <translation>Apagar o modelo %@?</translation>
+    </message>
+    <message id="deleteButtonFmt">
+        <source>Delete (%@)</source>
+        <translation>Apagar (%@)</translation>
+    </message>
+    <message id="deleteConfirmMessage">
+        <source>The model will be downloaded again on next use.</source>
+        <translation>O modelo será baixado novamente no próximo uso.</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="modelSmall">
+        <source>Small (fast, for testing)</source>
+        <translation>Small (rápido, para testes)</translation>
+    </message>
+    <message id="modelTurboCompact">
+        <source>Large v3 Turbo compact (632 MB)</source>
+        <translation>Large v3 Turbo compacto (632 MB)</translation>
+    </message>
+    <message id="modelTurbo">
+        <source>Large v3 Turbo (recommended)</source>
+        <translation>Large v3 Turbo (recomendado)</translation>
+    </message>
+    <message id="modelLarge">
+        <source>Large v3 (most accurate, slow)</source>
+        <translation>Large v3 (mais preciso, lento)</translation>
+    </message>
+    <message id="supportTab">
+        <source>Support</source>
+        <translation>Apoio</translation>
+    </message>
+    <message id="supportTitle">
+        <source>Enjoying Vendra?</source>
+        <translation>Está gostando do Vendra?</translation>
+    </message>
+    <message id="supportMessage">
+        <source>The app is free. If it saves you time, you can buy me a coffee — completely optional.</source>
+        <translation>O app é gratuito. Se ele economiza seu tempo, você pode me pagar um café — totalmente opcional.</translation>
+    </message>
+    <message id="supportButton">
+        <source>Support on Ko-fi</source>
+        <translation>Apoiar no Ko-fi</translation>
+    </message>
+    <message id="donateLink">
+        <source>Support</source>
+        <translation>Apoiar</translation>
+    </message>
+    <message id="checkForUpdates">
+        <source>Check for Updates…</source>
+        <translation>Verificar atualizações…</translation>
+    </message>
+    <message id="updateAvailableFmt">
+        <source>Version %@ is available.</source>
+        <translation>A versão %@ está disponível.</translation>
+    </message>
+    <message id="updateDownloadButton">
+        <source>Download</source>
+        <translation>Baixar</translation>
+    </message>
+    <message id="updateDismiss">
+        <source>Not Now</source>
+        <translation>Agora não</translation>
+    </message>
+    <message id="updateUpToDateTitle">
+        <source>You're up to date</source>
+        <translation>Você está em dia</translation>
+    </message>
+    <message id="updateUpToDateMessageFmt">
+        <source>Vendra %@ is the latest version.</source>
+        <translation>O Vendra %@ é a versão mais recente.</translation>
+    </message>
+    <message id="updateCheckFailedTitle">
+        <source>Check Failed</source>
+        <translation>Falha na verificação</translation>
+    </message>
+    <message id="updateCheckFailedMessage">
+        <source>Couldn't check for a new version. Please try again later.</source>
+        <translation>Não foi possível verificar se há uma nova versão. Tente novamente mais tarde.</translation>
+    </message>
+    <message id="updatesSection">
+        <source>Updates</source>
+        <translation>Atualizações</translation>
+    </message>
+    <message id="autoCheckToggle">
+        <source>Automatically check for updates</source>
+        <translation>Verificar atualizações automaticamente</translation>
+    </message>
+    <message id="currentVersionFmt">
+        <source>Current version: %@</source>
+        <translation>Versão atual: %@</translation>
+    </message>
+    <message id="checkNowButton">
+        <source>Check Now</source>
+        <translation>Verificar agora</translation>
+    </message>
+    <message id="pathsSection">
+        <source>Paths</source>
+        <translation>Pastas</translation>
+    </message>
+    <message id="openPathTitle">
+        <source>Open video</source>
+        <translation>Abrir vídeo</translation>
+    </message>
+    <message id="openPathDefault">
+        <source>Last used folder</source>
+        <translation>Última pasta usada</translation>
+    </message>
+    <message id="exportPathTitle">
+        <source>Export SRT</source>
+        <translation>Exportar SRT</translation>
+    </message>
+    <message id="exportPathDefault">
+        <source>Source video folder</source>
+        <translation>Pasta do vídeo de origem</translation>
+    </message>
+    <message id="resetPathHelp">
+        <source>Restore default behavior</source>
+        <translation>Restaurar o comportamento padrão</translation>
+    </message>
+    <message id="choosePathHelp">
+        <source>Choose a custom folder</source>
+        <translation>Escolher uma pasta personalizada</translation>
+    </message>
+    <message id="chooseFolderPrompt">
+        <source>Choose Folder</source>
+        <translation>Escolher pasta</translation>
+    </message>
+    <message id="generalTab">
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message id="languageSection">
+        <source>App Language</source>
+        <translation>Idioma do app</translation>
+    </message>
+    <message id="langSystem">
+        <source>System default</source>
+        <translation>Padrão do sistema</translation>
+    </message>
+    <message id="langCzech">
+        <source>Čeština</source>
+        <translation>Čeština</translation>
+    </message>
+    <message id="langEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="langSpanish">
+        <source>Español</source>
+        <translation>Español</translation>
+    </message>
+    <message id="langGerman">
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="langPolish">
+        <source>Polski</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="langFrench">
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message id="langItalian">
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
+    <message id="langDutch">
+        <source>Nederlands</source>
+        <translation>Nederlands</translation>
+    </message>
+    <message id="langJapanese">
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message id="langPortuguese">
+        <source>Português (Brasil)</source>
+        <translation>Português (Brasil)</translation>
+    </message>
+    <message id="colStart">
+        <source>Start</source>
+        <translation>Início</translation>
+    </message>
+    <message id="colEnd">
+        <source>End</source>
+        <translation>Fim</translation>
+    </message>
+    <message id="colDuration">
+        <source>Length</source>
+        <translation>Duração</translation>
+    </message>
+    <message id="colText">
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message id="cpsHelp">
+        <source>Characters per second</source>
+        <translation>Caracteres por segundo</translation>
+    </message>
+    <message id="cpsHelpHigh">
+        <source>Subtitle is too fast to read — consider shortening the text.</source>
+        <translation>A legenda está rápida demais para ler — considere encurtar o texto.</translation>
+    </message>
+    <message id="exportFailedFmt">
+        <source>Export failed: %@</source>
+        <translation>Falha ao exportar: %@</translation>
+    </message>
+    <message id="downloadFailedFmt">
+        <source>Model download failed: %@</source>
+        <translation>Falha ao baixar o modelo: %@</translation>
+    </message>
+    <message id="saveProjectFailedFmt">
+        <source>Saving the project failed: %@</source>
+        <translation>Falha ao salvar o projeto: %@</translation>
+    </message>
+    <message id="openProjectFailedFmt">
+        <source>Opening the project failed: %@</source>
+        <translation>Falha ao abrir o projeto: %@</translation>
+    </message>
+    <message id="importSRTFailedFmt">
+        <source>SRT import failed: %@</source>
+        <translation>Falha ao importar o SRT: %@</translation>
+    </message>
+</context>
+</TS>
