@@ -1,10 +1,9 @@
 #pragma once
 
-#include "WhisperDims.h"
+#include "Presets.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
 namespace modelgen {
 
@@ -17,9 +16,8 @@ struct GeneratorOptions {
 };
 
 // Writes MelSpectrogram.mlmodelc, AudioEncoder.mlmodelc, TextDecoder.mlmodelc, config.json,
-// tokenizer.json and tokenizer_config.json into `folder` (created if needed). Weights are
-// deterministic in the seed and the tensor name, scaled so that activations stay near unit size
-// through the network.
+// tokenizer.json and tokenizer_config.json into `folder` (created if needed), with the weights of
+// tensorValues() for the seed.
 void writeModelFolder(const GeneratorOptions& options, const std::filesystem::path& folder);
 
 } // namespace modelgen

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace modelgen {
+namespace parlet {
 
 // The hyper-parameters of a Whisper network, named as in the bundle descriptions.
 struct WhisperDims {
@@ -32,12 +31,13 @@ struct WhisperDims {
     int64_t windowSamples() const { return n_audio_ctx * 2 * 160; }
 };
 
-// "test", "tiny", "base", "small", "large-v3", "large-v3-turbo".
-std::optional<WhisperDims> presetDims(const std::string& name);
-std::vector<std::string> presetNames();
+// [layer, head] pairs whose cross-attention feeds the alignment weights.
+using AlignmentHeads = std::vector<std::pair<int64_t, int64_t>>;
 
-// [layer, head] pairs whose cross-attention feeds the alignment weights: every head of the upper
-// half of the decoder layers.
-std::vector<std::pair<int64_t, int64_t>> defaultAlignmentHeads(const WhisperDims& dims);
+// Every head of the upper half of the decoder layers: the choice for a model whose checkpoint
+// names no alignment heads.
+AlignmentHeads defaultAlignmentHeads(const WhisperDims& dims);
 
-} // namespace modelgen
+nlohmann::json alignmentHeadsJson(const AlignmentHeads& heads);
+
+} // namespace parlet
