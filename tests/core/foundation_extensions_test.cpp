@@ -1,12 +1,17 @@
+#include "ScopedEnvironment.h"
 #include "engine/core/FoundationExtensions.h"
 #include "engine/core/ModelState.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <unistd.h>
 
 namespace korvan {
 namespace {
+
+using vendra::testing::ScopedEnvironment;
 
 TEST(ListHelpersTest, Batched) {
     std::vector<int> five = {1, 2, 3, 4, 5};
@@ -56,6 +61,37 @@ TEST(MachineInformationTest, ResidentMemory) {
     auto bytes = residentMemoryBytes();
     ASSERT_TRUE(bytes.has_value());
     EXPECT_GT(*bytes, 1024u * 1024u);
+}
+
+TEST(DocumentsDirectoryTest, FollowsTheUserDirsRules) {
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("documents-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home / ".config");
+    ScopedEnvironment homeVariable("HOME", home.string());
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", std::nullopt);
+    struct Case {
+        std::optional<std::string> variable;
+        std::optional<std::string> userDirs;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, home / "Documents"},
+        {std::nullopt, "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n",
+         home / "Dokumenty"},
+        {std::nullopt, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n",
+         "/srv/docs"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=relative/not/allowed\n", home / "Documents"},
+        {"/data/papers", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n", "/data/papers"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(home / ".config" / "user-dirs.dirs");
+        if (c.userDirs) {
+            std::ofstream(home / ".config" / "user-dirs.dirs") << *c.userDirs;
+        }
+        ScopedEnvironment variable("XDG_DOCUMENTS_DIR", c.variable);
+        EXPECT_EQ(documentsDirectory(), c.expected) << c.userDirs.value_or("(no file)");
+    }
+    std::filesystem::remove_all(home);
 }
 
 // 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.

@@ -1,10 +1,13 @@
 #include "engine/core/FoundationExtensions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fnmatch.h>
 #include <fstream>
+#include <pwd.h>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace korvan {
 
@@ -47,6 +50,49 @@ std::string threadCount() {
     }
     unsigned count = std::thread::hardware_concurrency();
     return count > 0 ? std::to_string(count) : std::string();
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::filesystem::path homeDirectory() {
+    std::string home = environmentValue("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return "/";
+}
+
+// The documents entry of user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/..." or ="/...".
+// Anything else in the file (comments, other folders, malformed lines) is passed over.
+std::optional<std::filesystem::path> userDirsDocuments(const std::filesystem::path& home) {
+    std::string configHome = environmentValue("XDG_CONFIG_HOME");
+    std::filesystem::path config =
+        configHome.empty() ? home / ".config" : std::filesystem::path(configHome);
+    std::ifstream file(config / "user-dirs.dirs");
+    std::string line;
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::getline(file, line)) {
+        std::string entry = trimmed(line);
+        if (entry.rfind(key, 0) != 0 || entry.size() <= key.size() || entry.back() != '"') {
+            continue;
+        }
+        std::string value = entry.substr(key.size(), entry.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) {
+            std::string rest = value.substr(5);
+            if (rest.empty() || rest.front() == '/') {
+                return home / std::filesystem::path(rest).relative_path();
+            }
+        } else if (!value.empty() && value.front() == '/') {
+            return std::filesystem::path(value);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -111,6 +157,18 @@ const std::string& vendor() {
 const std::string& family() {
     static const std::string value = stringFromSysctl("machdep.cpu.family");
     return value;
+}
+
+std::filesystem::path documentsDirectory() {
+    std::string fromEnvironment = environmentValue("XDG_DOCUMENTS_DIR");
+    if (!fromEnvironment.empty()) {
+        return fromEnvironment;
+    }
+    std::filesystem::path home = homeDirectory();
+    if (auto fromUserDirs = userDirsDocuments(home)) {
+        return *fromUserDirs;
+    }
+    return home / "Documents";
 }
 
 std::optional<uint64_t> residentMemoryBytes() {

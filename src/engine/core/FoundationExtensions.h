@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,11 @@ const std::string& cores();
 const std::string& threads();
 const std::string& vendor();
 const std::string& family();
+
+// The user's documents folder, as `xdg-user-dir DOCUMENTS` finds it: the environment variable
+// XDG_DOCUMENTS_DIR, else its entry in $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config),
+// else $HOME/Documents. Whether the folder exists is not checked.
+std::filesystem::path documentsDirectory();
 
 // The resident memory of this process in bytes, or nothing when the system does not tell.
 std::optional<uint64_t> residentMemoryBytes();
