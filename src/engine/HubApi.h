@@ -1,0 +1,180 @@
+#pragma once
+
+#include "engine/core/Cancellation.h"
+#include "engine/core/Progress.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlet {
+
+namespace Constants {
+// The model-repository endpoint used when the caller names none: the environment variable
+// HF_ENDPOINT (a mirror, or a test server) when it is set, else "https://huggingface.co".
+std::string defaultRemoteEndpoint();
+} // namespace Constants
+
+// A file of a repository at one revision, as the repository lists it.
+struct RepoFile {
+    // Relative to the repository root, components separated by "/".
+    std::string path;
+    // Bytes of the file's content (for large files kept in separate storage, their real size).
+    int64_t size = 0;
+
+    bool operator==(const RepoFile&) const = default;
+};
+
+// A failure of the repository client. The message says what was asked of which server or file.
+class HubError : public std::runtime_error {
+public:
+    enum class Kind {
+        // No connection, a time-out, a stalled or broken transfer.
+        network,
+        // The server answered with an error status (see `httpStatus`).
+        httpStatus,
+        // An answer that is not what the repository API returns (malformed listing, bad range).
+        invalidResponse,
+        // A repository id, revision or file path that is malformed or would leave the cache.
+        invalidPath,
+        // A transfer that ended with fewer or more bytes than the listing announced.
+        sizeMismatch,
+        // A file or folder of the cache could not be created, written or renamed.
+        fileSystem,
+    };
+
+    HubError(Kind kind, const std::string& message, long httpStatus = 0)
+        : std::runtime_error(message), kind_(kind), httpStatus_(httpStatus) {}
+
+    Kind kind() const { return kind_; }
+    // The HTTP status of a `httpStatus` failure, else 0.
+    long httpStatus() const { return httpStatus_; }
+
+private:
+    Kind kind_;
+    long httpStatus_;
+};
+
+// Limits that turn a dead or stalled server into an error instead of a hang.
+struct HubTransferLimits {
+    // A transfer slower than `lowSpeedBytesPerSecond` for `lowSpeedTime` is abandoned; this also
+    // covers a server that accepts the connection and then sends nothing.
+    int64_t lowSpeedBytesPerSecond = 1;
+    std::chrono::seconds lowSpeedTime{30};
+    std::chrono::seconds connectTimeout{30};
+
+    // The defaults, with `lowSpeedTime` taken from HF_HUB_DOWNLOAD_TIMEOUT (whole seconds) when
+    // that variable holds a positive number.
+    static HubTransferLimits fromEnvironment();
+};
+
+// Called with the transfer's progress: total units are the bytes of all files asked for, the
+// completed fraction rises from 0 to 1. Called on the thread that runs the transfer.
+using HubProgressHandler = std::function<void(const korvan::Progress&)>;
+
+// What `downloadFiles` did.
+struct HubDownloadReport {
+    // Paths (repository-relative) of the files this call transferred, in order; files already
+    // complete on disk are not among them.
+    std::vector<std::string> fetchedFiles;
+    // Bytes received over the network by this call.
+    int64_t bytesFetched = 0;
+    // Sum of the listed sizes of all files asked for.
+    int64_t totalBytes = 0;
+};
+
+// Client of a model repository that speaks the Hugging Face Hub HTTP API:
+//   listing  GET {endpoint}/api/models/{repo}/tree/{revision}?recursive=true (paged by the
+//            "Link: <…>; rel=\"next\"" header),
+//   a file   GET {endpoint}/{repo}/resolve/{revision}/{path} (redirects followed).
+// Files land in {downloadBase}/models/{repo}/{path}; each is written under a temporary name
+// ("{path}.incomplete") and renamed when its size matches the listing. A file already present
+// with the listed size is not fetched again; a partial temporary file is resumed with a range
+// request. Without a connection, a snapshot whose files are all on disk (as recorded at the last
+// successful listing) is used as it is.
+//
+// Operations run on the calling thread and block until done; cancellation is checked while
+// transferring and ends the operation with korvan::CancellationError, keeping partial files for
+// a later resumption. An object may be used from several threads at once.
+class HubApi {
+public:
+    // `downloadBase` absent: {documents}/huggingface. `token` absent or empty: HF_TOKEN from the
+    // environment, if any; it is sent as "Authorization: Bearer …" to the endpoint only (not to
+    // the hosts a redirect leads to). `endpoint` absent or empty: Constants::defaultRemoteEndpoint.
+    // `useBackgroundSession` has no effect here: Linux has no transfer service that outlives the
+    // process, so transfers always run in the caller's thread.
+    explicit HubApi(std::optional<std::filesystem::path> downloadBase = std::nullopt,
+                    std::optional<std::string> token = std::nullopt,
+                    std::optional<std::string> endpoint = std::nullopt,
+                    bool useBackgroundSession = false,
+                    HubTransferLimits limits = HubTransferLimits::fromEnvironment());
+
+    const std::filesystem::path& downloadBase() const { return downloadBase_; }
+    const std::string& endpoint() const { return endpoint_; }
+    bool hasToken() const { return token_.has_value(); }
+
+    // {downloadBase}/models/{repo}, whether or not it exists. Fails with `invalidPath` for an id
+    // that is not "owner/name" of plain characters (letters, digits, ".", "-", "_").
+    std::filesystem::path localRepoLocation(std::string_view repo) const;
+
+    // Every file of the repository at the revision, in the server's order, all pages followed.
+    std::vector<RepoFile> listFiles(std::string_view repo, std::string_view revision = "main",
+                                    const korvan::CancellationToken& cancellation = {}) const;
+
+    // The paths of the files matching any of the patterns (shell wildcards as by fnmatch without
+    // flags, so "*" also matches "/"), in listing order. Without a connection, the listing
+    // recorded by the last successful snapshot of this repository and revision stands in.
+    std::vector<std::string> getFilenames(std::string_view repo,
+                                          const std::vector<std::string>& globs,
+                                          std::string_view revision = "main",
+                                          const korvan::CancellationToken& cancellation = {}) const;
+
+    // Downloads every file matching any of the patterns into `localRepoLocation(repo)` and
+    // returns that folder. Without a connection, succeeds when every matching file of the last
+    // recorded listing is on disk with its size.
+    std::filesystem::path snapshot(std::string_view repo, const std::vector<std::string>& globs,
+                                   const HubProgressHandler& progress = {},
+                                   std::string_view revision = "main",
+                                   const korvan::CancellationToken& cancellation = {}) const;
+
+    // Downloads the given files (as listed by `listFiles`) into `destination`, each under its
+    // repository path. Every path is checked before anything is transferred: absolute paths,
+    // "." and ".." components and empty components are refused with `invalidPath`.
+    HubDownloadReport downloadFiles(std::string_view repo, const std::vector<RepoFile>& files,
+                                    const std::filesystem::path& destination,
+                                    const HubProgressHandler& progress = {},
+                                    std::string_view revision = "main",
+                                    const korvan::CancellationToken& cancellation = {}) const;
+
+private:
+    std::filesystem::path listingRecordPath(std::string_view repo, std::string_view revision) const;
+    void recordListing(std::string_view repo, std::string_view revision,
+                       const std::vector<RepoFile>& files) const;
+    std::optional<std::vector<RepoFile>> recordedListing(std::string_view repo,
+                                                         std::string_view revision) const;
+
+    std::filesystem::path downloadBase_;
+    std::optional<std::string> token_;
+    std::string endpoint_;
+    HubTransferLimits limits_;
+};
+
+// The files of a repository listing page (the JSON array the tree endpoint returns). Directory
+// entries are skipped; a large file's size is its stored size. Fails with `invalidResponse`
+// when the text is not such an array or a file entry lacks a text path or a non-negative size.
+std::vector<RepoFile> parseTreeListing(std::string_view json);
+
+// The target of the rel="next" link of an HTTP Link header value, if there is one.
+std::optional<std::string> nextPageLink(std::string_view linkHeader);
+
+// Whether a repository path stays inside the folder it is stored in: relative, no "." or ".."
+// components, no empty components, no NUL character.
+bool isSafeRepoPath(std::string_view path);
+
+} // namespace parlet
