@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "engine/conversion/HuggingFaceCache.h"
 
 #include <cstdlib>
@@ -10,30 +11,9 @@
 namespace fs = std::filesystem;
 using parlet::findCachedCheckpoint;
 using parlet::huggingFaceCacheFolder;
+using vendra::testing::ScopedEnvironment;
 
 namespace {
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ~ScopedEnvironment() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class HuggingFaceCache : public testing::Test {
 protected:

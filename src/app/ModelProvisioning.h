@@ -1,0 +1,81 @@
+#pragma once
+
+// Obtaining a ready model folder for a WhisperModel: the transcription service calls
+// provisionModel() before it loads a model, and its downloadModel() is this call alone.
+//
+// No public repository holds model folders in the runtime's format, so each model comes from its
+// published checkpoint and is converted once into the model store's folder:
+//
+//   small                ← openai/whisper-small              (float16)
+//   largeV3Turbo         ← openai/whisper-large-v3-turbo     (float16)
+//   largeV3              ← openai/whisper-large-v3           (float16)
+//   largeV3TurboCompact  ← openai/whisper-large-v3-turbo     (int8 matrices, per-row scales)
+//
+// In order:
+//   1. A complete folder at `modelFolder` is used as it is (nothing is fetched).
+//   2. When the environment names a repository of prepared model folders
+//      (VENDRA_MODEL_REPOSITORY=owner/name), the engine's model download fetches the folder named
+//      by the model's raw value from it, below the download base, and that folder is returned.
+//   3. A complete snapshot of the checkpoint in the user's Hugging Face cache (HF_HUB_CACHE, else
+//      HF_HOME/hub, else XDG_CACHE_HOME/huggingface/hub, else ~/.cache/huggingface/hub) is
+//      converted into `modelFolder`; the cache is only read.
+//   4. Otherwise only the files the converter reads are fetched from the published repository
+//      (HF_ENDPOINT and HF_TOKEN apply) into a hidden staging folder beside `modelFolder`,
+//      converted, and the staging folder is deleted. An interrupted fetch keeps its files there,
+//      so the next attempt resumes instead of starting over.
+// The conversion writes under a temporary name and renames when complete, so `modelFolder` never
+// looks complete before it is.
+//
+// Progress: `onProgress` receives the fraction (0…1) of the whole step, for the caller's
+// downloadingModel phase: fetching counts for 90 %, converting for the rest (all of it when the
+// checkpoint comes from the cache). Called on the calling thread.
+//
+// Cancellation is checked during transfers and between converted tensors; it ends the call with
+// korvan::CancellationError and leaves no partial model folder.
+//
+// Errors pass through: parlet::HubError (network, HTTP status, …), parlet::WhisperError
+// (modelsUnavailable from the prepared repository), parlet::CheckpointError (a checkpoint that
+// cannot be converted, naming the file or tensor), std::filesystem::filesystem_error.
+
+#include "app/Transcribing.h"
+#include "app/TranscriptionTypes.h"
+#include "engine/conversion/CheckpointConverter.h"
+#include "engine/core/Cancellation.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vendra {
+
+// The published checkpoint a model is converted from, and how its weights are stored.
+struct CheckpointSource {
+    std::string repository;
+    parlet::WeightStorage storage = parlet::WeightStorage::f16;
+};
+
+CheckpointSource checkpointSource(WhisperModel model);
+
+// Where models come from. fromEnvironment() reads the process environment; tests fill it in.
+struct ModelSources {
+    // Repository of prepared model folders (VENDRA_MODEL_REPOSITORY); absent: convert.
+    std::optional<std::string> preparedRepository;
+    // Base of the prepared download ({base}/models/{repository}/{folder}); absent: the engine's
+    // default, Documents/huggingface.
+    std::optional<std::filesystem::path> downloadBase;
+    // The user's Hugging Face cache; absent: none is searched.
+    std::optional<std::filesystem::path> huggingFaceCache;
+    // Repository endpoint; absent: the engine's default (HF_ENDPOINT, else the public hub).
+    std::optional<std::string> endpoint;
+    // Access token; absent: HF_TOKEN, if set.
+    std::optional<std::string> token;
+
+    static ModelSources fromEnvironment();
+};
+
+std::filesystem::path provisionModel(WhisperModel model, const std::filesystem::path& modelFolder,
+                                     const DownloadProgressHandler& onProgress,
+                                     const korvan::CancellationToken& cancellation,
+                                     const ModelSources& sources = ModelSources::fromEnvironment());
+
+} // namespace vendra
