@@ -6,7 +6,9 @@
 namespace vendra {
 
 std::string SRTExporter::timestamp(double seconds) {
-    const long long ms = std::llround(seconds * 1000.0);
+    // NaN fails both comparisons and becomes 0.
+    const double written = seconds > latestTime ? latestTime : (seconds > 0 ? seconds : 0.0);
+    const long long ms = std::llround(written * 1000.0);
     const long long hours = ms / 3'600'000;
     const long long minutes = ms / 60'000 - hours * 60;
     const long long secs = ms / 1000 - (ms / 60'000) * 60;

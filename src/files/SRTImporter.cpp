@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace vendra {
 namespace {
@@ -55,7 +54,15 @@ std::optional<Number> parseWhole(std::string_view text) {
     return value;
 }
 
-// Non-finite pieces ("nan", "inf") are refused: such a time could neither be sorted nor written.
+// Digits with at most one full stop among or after them: no sign, exponent, "nan" or "inf".
+bool isUnsignedDecimal(std::string_view text) {
+    const auto digits = std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
+    const auto stops = std::ranges::count(text, '.');
+    return digits > 0 && stops <= 1 && std::size_t(digits + stops) == text.size();
+}
+
+// Only times the exporter can write back are read: a negative, non-decimal or far too large
+// piece would make a cue that could not survive the next export and import.
 std::optional<double> parseTime(std::string_view text) {
     const std::string dotted = replaceAll(trimSpacesAndTabs(text), ",", ".");
     std::vector<double> pieces;
@@ -63,8 +70,11 @@ std::optional<double> parseTime(std::string_view text) {
         if (piece.empty()) {
             continue;
         }
+        if (!isUnsignedDecimal(piece)) {
+            return std::nullopt;
+        }
         const auto number = parseWhole<double>(piece);
-        if (!number || !std::isfinite(*number)) {
+        if (!number) {
             return std::nullopt;
         }
         pieces.push_back(*number);
@@ -73,7 +83,7 @@ std::optional<double> parseTime(std::string_view text) {
         return std::nullopt;
     }
     const double seconds = pieces[0] * 3600 + pieces[1] * 60 + pieces[2];
-    if (!std::isfinite(seconds)) {
+    if (!(seconds <= SRTExporter::latestTime)) {
         return std::nullopt;
     }
     return seconds;

@@ -22,6 +22,23 @@ TEST(SRTExporter, TimestampRoundsToMillisecondsHalfAwayFromZero) {
     }
 }
 
+// Times that came from elsewhere (a project file, an edit) are written as the nearest readable
+// time, never as text that no importer reads back.
+TEST(SRTExporter, TimesOutsideTheReadableRangeAreWrittenAtItsEnds) {
+    const std::vector<std::pair<double, std::string>> cases{
+        {-0.5, "00:00:00,000"},
+        {-1e300, "00:00:00,000"},
+        {std::nan(""), "00:00:00,000"},
+        {6e16, "277777777:46:40,000"},
+        {HUGE_VAL, "277777777:46:40,000"},
+        {SRTExporter::latestTime, "277777777:46:40,000"},
+    };
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(SRTExporter::timestamp(seconds), text) << seconds;
+        EXPECT_TRUE(SRTImporter::parseTimestamp(text).has_value()) << text;
+    }
+}
+
 TEST(SRTExporter, WritesNumberedBlocksWithLineFeedsOnly) {
     EXPECT_EQ(SRTExporter::exportCues({cue(1.0, 2.5, {"První řádek", "druhý"})}),
               "1\n00:00:01,000 --> 00:00:02,500\nPrvní řádek\ndruhý\n");

@@ -101,9 +101,11 @@ TEST(SRTImporter, Utf8WithMarkAndWindowsLineEndsReadsLikePlainFile) {
 
 TEST(SRTImporter, ParseTimestampAcceptsThreeNumbers) {
     const std::vector<std::pair<std::string, double>> accepted{
-        {"00:00:01,500", 1.5}, {"00:00:01.5", 1.5}, {"0:0:1.5", 1.5},
-        {"1:00:00", 3600},     {"0:90:00", 5400},   {" \t00:00:01,25\t ", 1.25},
-        {"00::00:02", 2},      {"+1:0:0", 3600},    {"100:00:00,000", 360000},
+        {"00:00:01,500", 1.5},     {"00:00:01.5", 1.5},
+        {"0:0:1.5", 1.5},          {"1:00:00", 3600},
+        {"0:90:00", 5400},         {" \t00:00:01,25\t ", 1.25},
+        {"00::00:02", 2},          {"1.5:0:0", 5400},
+        {"100:00:00,000", 360000}, {"277777777:46:40,000", 1e12},
     };
     for (const auto& [text, seconds] : accepted) {
         const auto parsed = SRTImporter::parseTimestamp(text);
@@ -114,6 +116,27 @@ TEST(SRTImporter, ParseTimestampAcceptsThreeNumbers) {
                                    "00: 00:01", "nan:0:0", "0:0:inf", "1e400:0:0"}) {
         EXPECT_FALSE(SRTImporter::parseTimestamp(text).has_value()) << text;
     }
+}
+
+// Times the exporter could not write back: signs, exponents, hexadecimal, a lone full stop,
+// two full stops, and times past the latest one.
+TEST(SRTImporter, RefusesTimesThatCannotBeWrittenBack) {
+    for (const std::string& text :
+         std::vector<std::string>{"00:00:-0,500", "-1:00:00", "+1:0:0", "00:1e15:00,000", "0:0:1e2",
+                                  "0x1:0:0", "0:0:.", "0:0:1.2.3", "277777777:46:40,001",
+                                  "0:0:1000000000001", std::string(400, '9') + ":0:0"}) {
+        EXPECT_FALSE(SRTImporter::parseTimestamp(text).has_value()) << text;
+    }
+    EXPECT_DOUBLE_EQ(*SRTImporter::parseTimestamp("0:0:.5"), 0.5);
+    EXPECT_DOUBLE_EQ(*SRTImporter::parseTimestamp("0:0:5."), 5);
+
+    // Such a time makes the block malformed, so it is skipped like any other.
+    const std::string file = "1\n00:00:-0,500 --> 00:00:01,000\nnegative start\n\n"
+                             "2\n00:1e15:00,000 --> 00:1e15:01,000\nexponent\n\n"
+                             "3\n00:00:02,000 --> 00:00:03,000\nkept\n";
+    const auto cues = SRTImporter::parse(file);
+    expectCues(cues, {{2, 3, {"kept"}}});
+    expectCues(SRTImporter::parse(SRTExporter::exportCues(cues)), {{2, 3, {"kept"}}});
 }
 
 TEST(SRTImporter, ReadsTolerantlyAndSkipsUnreadableBlocks) {
