@@ -149,12 +149,11 @@ Project Project::decode(std::span<const std::uint8_t> bytes) {
                             localHeaderSignature)) {
         return parseProject(bytes);
     }
-    const auto entries = ZipArchive::extract(bytes);
-    const auto project = entries.find("project.json");
-    if (project == entries.end()) {
+    const auto project = ZipArchive::extractEntry(bytes, "project.json");
+    if (!project) {
         throw ZipArchive::ZipError(ZipArchive::ZipError::Kind::corrupt);
     }
-    return parseProject(project->second);
+    return parseProject(*project);
 }
 
 std::string Project::relativePath(const std::filesystem::path& file,

@@ -2,6 +2,7 @@
 
 #include "files/CRC32.h"
 
+#include <algorithm>
 #include <unicode/utf8.h>
 
 namespace vendra {
@@ -124,27 +125,36 @@ std::vector<std::uint8_t> ZipArchive::archive(const std::vector<Entry>& entries)
     return output;
 }
 
-std::map<std::string, std::vector<std::uint8_t>>
-ZipArchive::extract(std::span<const std::uint8_t> bytes) {
-    using Kind = ZipError::Kind;
+namespace {
+
+struct StoredEntry {
+    std::string name;
+    std::span<const std::uint8_t> data;
+    std::uint64_t start; // of the local header
+    std::uint64_t end;   // past the data
+};
+
+// Every entry of the central directory, in its order, checked but not copied.
+std::vector<StoredEntry> readDirectory(std::span<const std::uint8_t> bytes) {
+    using Kind = ZipArchive::ZipError::Kind;
     if (bytes.size() < endRecordSize) {
-        throw ZipError(Kind::corrupt);
+        throw ZipArchive::ZipError(Kind::corrupt);
     }
     std::size_t end = bytes.size() - endRecordSize;
     while (read32(bytes, end) != endRecordSignature) {
         if (end == 0) {
-            throw ZipError(Kind::corrupt);
+            throw ZipArchive::ZipError(Kind::corrupt);
         }
         --end;
     }
 
     const std::uint16_t count = read16(bytes, end + 10);
     std::uint64_t position = read32(bytes, end + 16);
-    std::map<std::string, std::vector<std::uint8_t>> result;
+    std::vector<StoredEntry> entries;
     for (std::uint16_t index = 0; index < count; ++index) {
         if (!fits(bytes, position, centralHeaderSize) ||
             read32(bytes, position) != centralHeaderSignature) {
-            throw ZipError(Kind::corrupt);
+            throw ZipArchive::ZipError(Kind::corrupt);
         }
         const std::uint16_t method = read16(bytes, position + 10);
         const std::uint32_t size = read32(bytes, position + 20);
@@ -155,27 +165,62 @@ ZipArchive::extract(std::span<const std::uint8_t> bytes) {
 
         const std::uint64_t nameStart = position + centralHeaderSize;
         if (!fits(bytes, nameStart, nameLength)) {
-            throw ZipError(Kind::corrupt);
+            throw ZipArchive::ZipError(Kind::corrupt);
         }
         std::string name = nameFromBytes(bytes.subspan(nameStart, nameLength));
         if (method != 0) {
-            throw ZipError(Kind::unsupportedCompression);
+            throw ZipArchive::ZipError(Kind::unsupportedCompression);
         }
         if (!fits(bytes, localOffset, localHeaderSize)) {
-            throw ZipError(Kind::corrupt);
+            throw ZipArchive::ZipError(Kind::corrupt);
         }
         const std::uint64_t dataStart = localOffset + localHeaderSize +
                                         read16(bytes, localOffset + 26) +
                                         read16(bytes, localOffset + 28);
         if (!fits(bytes, dataStart, size)) {
-            throw ZipError(Kind::corrupt);
+            throw ZipArchive::ZipError(Kind::corrupt);
         }
-        const auto data = bytes.subspan(dataStart, size);
-        result.insert_or_assign(std::move(name),
-                                std::vector<std::uint8_t>(data.begin(), data.end()));
+        entries.push_back(
+            {std::move(name), bytes.subspan(dataStart, size), localOffset, dataStart + size});
         position = nameStart + nameLength + extraLength + commentLength;
     }
+
+    // Entries sharing bytes would let a small file stand for many copies of its data.
+    std::vector<const StoredEntry*> byStart;
+    byStart.reserve(entries.size());
+    for (const StoredEntry& entry : entries) {
+        byStart.push_back(&entry);
+    }
+    std::ranges::sort(byStart, {}, &StoredEntry::start);
+    for (std::size_t i = 1; i < byStart.size(); ++i) {
+        if (byStart[i]->start < byStart[i - 1]->end) {
+            throw ZipArchive::ZipError(Kind::corrupt);
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+std::map<std::string, std::vector<std::uint8_t>>
+ZipArchive::extract(std::span<const std::uint8_t> bytes) {
+    std::map<std::string, std::vector<std::uint8_t>> result;
+    for (StoredEntry& entry : readDirectory(bytes)) {
+        result.insert_or_assign(std::move(entry.name),
+                                std::vector<std::uint8_t>(entry.data.begin(), entry.data.end()));
+    }
     return result;
+}
+
+std::optional<std::vector<std::uint8_t>>
+ZipArchive::extractEntry(std::span<const std::uint8_t> bytes, const std::string& name) {
+    const std::vector<StoredEntry> entries = readDirectory(bytes);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (entry->name == name) {
+            return std::vector<std::uint8_t>(entry->data.begin(), entry->data.end());
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vendra

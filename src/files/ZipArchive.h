@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,15 @@ public:
     static std::vector<std::uint8_t> archive(const std::vector<Entry>& entries);
 
     // Entry name to data; a later entry with the same name replaces an earlier one. Checksums are
-    // not verified. Throws ZipError.
+    // not verified. Entries whose records or data overlap are corrupt, so the extracted bytes
+    // never add up to more than the archive itself. Throws ZipError.
     static std::map<std::string, std::vector<std::uint8_t>>
     extract(std::span<const std::uint8_t> bytes);
+
+    // The data of the entry `name` (the last one of that name), or none when the archive has no
+    // such entry. Checks the whole archive as extract() does, but copies only this entry.
+    static std::optional<std::vector<std::uint8_t>>
+    extractEntry(std::span<const std::uint8_t> bytes, const std::string& name);
 };
 
 } // namespace vendra

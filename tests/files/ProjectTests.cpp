@@ -118,6 +118,16 @@ TEST(Project, UnreadableFilesFail) {
     } catch (const ZipArchive::ZipError& error) {
         EXPECT_EQ(error.kind(), ZipArchive::ZipError::Kind::corrupt);
     }
+    // A project entry whose bytes are shared with a second record is refused, not copied twice.
+    auto shared = ZipArchive::archive({{"project.json", bytesOf(projectJson(sampleProject()))}});
+    const std::size_t record = shared.size() - 22 - (46 + 12);
+    shared.insert(shared.end() - 22, shared.begin() + std::ptrdiff_t(record), shared.end() - 22);
+    shared[shared.size() - 22 + 8] = shared[shared.size() - 22 + 10] = 2;
+    shared[shared.size() - 22 + 12] = 2 * (46 + 12);
+    EXPECT_THROW(Project::decode(shared), ZipArchive::ZipError);
+    shared[shared.size() - 22 + 8] = shared[shared.size() - 22 + 10] = 1;
+    EXPECT_NO_THROW(Project::decode(shared));
+
     auto truncated = sampleProject().encoded();
     truncated.resize(truncated.size() / 2);
     EXPECT_THROW(Project::decode(truncated), ZipArchive::ZipError);

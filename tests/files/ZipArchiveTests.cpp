@@ -200,6 +200,69 @@ TEST(ZipArchive, DamagedArchivesAreCorrupt) {
     }
 }
 
+// One stored entry of `size` bytes whose central directory lists it `copies` times under
+// different names, every record pointing at the same local header and data.
+Bytes fanOutArchive(std::size_t copies, std::size_t size) {
+    const Bytes one = ZipArchive::archive({{"0", Bytes(size, 'x')}});
+    const std::size_t directoryStart = one.size() - 22 - (46 + 1);
+    Bytes bytes(one.begin(), one.begin() + std::ptrdiff_t(directoryStart));
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+        const std::string name = std::to_string(copy);
+        Bytes header(one.begin() + std::ptrdiff_t(directoryStart),
+                     one.begin() + std::ptrdiff_t(directoryStart + 46));
+        header[28] = std::uint8_t(name.size());
+        header[29] = std::uint8_t(name.size() >> 8);
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        bytes.insert(bytes.end(), name.begin(), name.end());
+    }
+    Bytes end(one.end() - 22, one.end());
+    end[8] = end[10] = std::uint8_t(copies);
+    end[9] = end[11] = std::uint8_t(copies >> 8);
+    put32(end, 12, std::uint32_t(bytes.size() - directoryStart));
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
+TEST(ZipArchive, EntriesSharingBytesAreCorrupt) {
+    // 8000 names for the same 64 KiB: half a megabyte that would extract to half a gigabyte.
+    const Bytes fanOut = fanOutArchive(8000, 64 * 1024);
+    ASSERT_LT(fanOut.size(), 512u * 1024);
+    EXPECT_EQ(extractFailure(fanOut), Kind::corrupt);
+    EXPECT_THROW(ZipArchive::extractEntry(fanOut, "0"), ZipArchive::ZipError);
+    // One record alone is a sound archive.
+    EXPECT_EQ(ZipArchive::extract(fanOutArchive(1, 64 * 1024)).at("0").size(), 64u * 1024);
+
+    // The second entry's local header starts inside the first entry's data.
+    Bytes partial = ZipArchive::archive({{"a", bytesOf("0123456789")}, {"b", bytesOf("xy")}});
+    const std::size_t secondRecord = partial.size() - 22 - 2 * (46 + 1) + (46 + 1);
+    put32(partial, secondRecord + 42, 30 + 1 + 4);
+    EXPECT_EQ(extractFailure(partial), Kind::corrupt);
+
+    // Adjacent entries share no byte and are fine; so are empty entries.
+    const auto entries =
+        ZipArchive::extract(ZipArchive::archive({{"a", {}}, {"b", bytesOf("x")}, {"c", {}}}));
+    EXPECT_EQ(entries.size(), 3u);
+}
+
+TEST(ZipArchive, ExtractEntryCopiesOnlyTheNamedEntry) {
+    const Bytes bytes = ZipArchive::archive({{"a", bytesOf("first")},
+                                             {"project.json", bytesOf("old")},
+                                             {"project.json", bytesOf("new")}});
+    EXPECT_EQ(ZipArchive::extractEntry(bytes, "project.json"), bytesOf("new"));
+    EXPECT_EQ(ZipArchive::extractEntry(bytes, "a"), bytesOf("first"));
+    EXPECT_FALSE(ZipArchive::extractEntry(bytes, "b").has_value());
+
+    // The rest of the archive is still checked.
+    Bytes compressedOther = bytes;
+    compressedOther[compressedOther.size() - 22 - 3 * 46 - 1 - 2 * 12 + 10] = 8;
+    try {
+        ZipArchive::extractEntry(compressedOther, "project.json");
+        ADD_FAILURE() << "a compressed entry was accepted";
+    } catch (const ZipArchive::ZipError& error) {
+        EXPECT_EQ(error.kind(), Kind::unsupportedCompression);
+    }
+}
+
 TEST(ZipArchive, InvalidUtf8NameBecomesEmpty) {
     const auto extracted = ZipArchive::extract(ZipArchive::archive({{"\xC3(", bytesOf("x")}}));
     ASSERT_EQ(extracted.size(), 1u);
