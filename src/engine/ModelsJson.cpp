@@ -1,8 +1,11 @@
 #include "engine/Models.h"
+#include "engine/core/JsonNumbers.h"
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace parlet {
 
@@ -47,8 +50,38 @@ void putOptional(json& object, const char* key, const std::optional<T>& value) {
 }
 
 template <class T>
+struct IsIntegerList : std::false_type {};
+template <class T>
+struct IsIntegerList<std::vector<T>> : std::is_integral<T> {};
+
+// Integers are range-checked before converting: the JSON library converts a fraction or an
+// out-of-range number with a plain cast, which is undefined for such values.
+template <class T>
+T converted(const json& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        const auto number = korvan::wholeNumberIn(value, std::numeric_limits<T>::min(),
+                                                  std::numeric_limits<T>::max());
+        if (!number) {
+            throw json::type_error::create(302, "not a whole number in range", &value);
+        }
+        return static_cast<T>(*number);
+    } else if constexpr (IsIntegerList<T>::value) {
+        if (!value.is_array()) {
+            throw json::type_error::create(302, "not a list of whole numbers", &value);
+        }
+        T list;
+        for (const json& element : value) {
+            list.push_back(converted<typename T::value_type>(element));
+        }
+        return list;
+    } else {
+        return value.get<T>();
+    }
+}
+
+template <class T>
 void read(const json& object, const char* key, T& value) {
-    object.at(key).get_to(value);
+    value = converted<T>(object.at(key));
 }
 
 // A missing or null member leaves the optional empty.
@@ -58,7 +91,7 @@ void readOptional(const json& object, const char* key, std::optional<T>& value) 
     if (found == object.end() || found->is_null()) {
         value.reset();
     } else {
-        value = found->template get<T>();
+        value = converted<T>(*found);
     }
 }
 
@@ -118,7 +151,11 @@ void from_json(const json& object, DecodingTask& task) {
             }
         }
     }
-    throw json::type_error::create(302, "not a decoding task: " + object.dump(), &object);
+    // Named by its key or type, not by dumping it: the value may nest deeper than the stack holds.
+    const std::string found = object.is_object() && object.size() == 1
+                                  ? "{\"" + object.begin().key() + "\": …}"
+                                  : std::string(object.type_name());
+    throw json::type_error::create(302, "not a decoding task: " + found, &object);
 }
 
 void to_json(json& value, ChunkingStrategy strategy) {

@@ -3,6 +3,7 @@
 #include "engine/core/ml/WhisperMLModel.h"
 
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,6 +72,67 @@ TEST(MLModelDescription, RejectsMalformedDocuments) {
                                  "outputs": []})",
                              R"({"kind": "X", "inputs": [{"type": "int32"}], "outputs": []})"}) {
         EXPECT_THROW(MLModelDescription::parse(text), MLModelError) << text;
+    }
+}
+
+// The message of the MLModelError that loading a bundle with this description throws.
+std::string loadFailure(const nlohmann::json& description) {
+    auto folder = freshFolder("failure");
+    writeBundle(folder / "Model.mlmodelc" / "model.safetensors", description);
+    try {
+        loadMLModel(folder / "Model.mlmodelc", MLComputeUnits::cpuOnly);
+    } catch (const MLModelError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "loaded: " << description.dump();
+    return {};
+}
+
+TEST(MLModelDescription, ShapesMustBeWholeNumbersInRange) {
+    // 1.8e20 was converted to a 64-bit integer out of range, which is undefined.
+    for (const char* shape :
+         {"[1, 1.8e20]", "[1.5]", "[-1]", "[1073741825]", "[true]", "[\"1\"]", "{\"a\": 1}", "7"}) {
+        const std::string text = std::string(R"({"kind": "X", "inputs": [{"name": "a",
+            "type": "int32", "shape": )") +
+                                 shape + "}], \"outputs\": []}";
+        try {
+            MLModelDescription::parse(text);
+            ADD_FAILURE() << shape;
+        } catch (const MLModelError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("Feature a has a shape")) << shape;
+        }
+    }
+    EXPECT_EQ(MLModelDescription::parse(R"({"kind": "X", "inputs": [{"name": "a",
+                  "type": "int32", "shape": [0, 1073741824]}], "outputs": []})")
+                  .inputDimension("a", 1),
+              1073741824);
+}
+
+TEST(MLModelLoading, NetworkDescriptionsWithMissingOrBadDimensionsFailNamingTheKey) {
+    // The 136-byte reproducer: an encoder with only n_mels ended the process in std::terminate.
+    const nlohmann::json onlyMels = {
+        {"kind", "AudioEncoder"}, {"dims", {{"n_mels", 80}}}, {"inputs", {}}, {"outputs", {}}};
+    EXPECT_THAT(loadFailure(onlyMels), testing::HasSubstr("lacks dims.n_audio_state"));
+
+    nlohmann::json noDims = onlyMels;
+    noDims.erase("dims");
+    EXPECT_THAT(loadFailure(noDims), testing::HasSubstr("lacks the object \"dims\""));
+
+    const nlohmann::json decoderDims = {{"n_vocab", 10},    {"n_text_state", 4},
+                                        {"n_text_ctx", 8},  {"n_audio_state", 4},
+                                        {"n_text_head", 1}, {"n_text_layer", 0}};
+    for (const auto& [value, key] :
+         std::vector<std::pair<nlohmann::json, std::string>>{{1.8e20, "n_vocab"},
+                                                             {-3, "n_text_ctx"},
+                                                             {"4", "n_text_state"},
+                                                             {2.5, "n_text_head"},
+                                                             {nullptr, "n_text_layer"}}) {
+        nlohmann::json dims = decoderDims;
+        dims[key] = value;
+        const nlohmann::json description = {
+            {"kind", "TextDecoder"}, {"dims", dims}, {"inputs", {}}, {"outputs", {}}};
+        EXPECT_THAT(loadFailure(description), testing::HasSubstr("dims." + key + " that is not"))
+            << key;
     }
 }
 

@@ -101,6 +101,12 @@ TEST(SafeTensors, MalformedFilesAreRefused) {
         {"size mismatch", R"({"x":{"dtype":"F32","shape":[3],"data_offsets":[0,8]}})", 8},
         {"reversed offsets", R"({"x":{"dtype":"I8","shape":[0],"data_offsets":[4,0]}})", 8},
         {"negative dim", R"({"x":{"dtype":"I8","shape":[-1],"data_offsets":[0,0]}})", 0},
+        {"float dim", R"({"x":{"dtype":"I8","shape":[1.8e20],"data_offsets":[0,0]}})", 0},
+        {"fractional dim", R"({"x":{"dtype":"I8","shape":[0.5],"data_offsets":[0,0]}})", 0},
+        {"boolean dim", R"({"x":{"dtype":"I8","shape":[true],"data_offsets":[0,1]}})", 1},
+        {"float offset", R"({"x":{"dtype":"I8","shape":[1],"data_offsets":[0,1e30]}})", 1},
+        {"negative offset", R"({"x":{"dtype":"I8","shape":[1],"data_offsets":[-1,0]}})", 1},
+        {"one offset", R"({"x":{"dtype":"I8","shape":[1],"data_offsets":[1]}})", 1},
     };
     for (const auto& c : cases) {
         auto path = temporaryFile("bad.safetensors");

@@ -125,6 +125,28 @@ TEST(RecordsJsonTest, MissingOrMistypedRequiredMembersFail) {
     EXPECT_THROW(transcriptionResultFromJson(result), json::exception);
 }
 
+// Values from a file: fractions, huge numbers and deep nesting fail with the JSON library's
+// exception instead of being converted out of range or walked off the end of the stack.
+TEST(RecordsJsonTest, OutsideValuesFailCleanly) {
+    for (const auto& [member, text] : std::vector<std::pair<std::string, std::string>>{
+             {"concurrentWorkerCount", "1e300"},
+             {"topK", "0.5"},
+             {"sampleLength", "18446744073709551615"},
+             {"promptTokens", "[1, 1e300]"},
+             {"supressTokens", "[-1e20]"},
+             {"task", "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
+         }) {
+        json options = DecodingOptions{};
+        options[member] = json::parse(text);
+        EXPECT_THROW(options.get<DecodingOptions>(), json::exception) << member;
+    }
+    json segment = sampleSegment();
+    segment["tokens"] = json::parse("[50365, 4294967296]");
+    EXPECT_THROW(segment.get<TranscriptionSegment>(), json::exception);
+    segment["tokens"] = json::parse("[50365, -7]");
+    EXPECT_EQ(segment.get<TranscriptionSegment>().tokens, (std::vector<int>{50365, -7}));
+}
+
 TEST(RecordsJsonTest, OptionalMembersMayBeNull) {
     json options = DecodingOptions{};
     for (const char* member :

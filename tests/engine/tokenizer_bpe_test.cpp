@@ -158,6 +158,55 @@ TEST(TokenizerBpe, RejectsBrokenOrUnsupportedFiles) {
     EXPECT_THAT(BpeTokenizer::fromJson(merges).encode("aab"), ElementsAre(0, 2));
 }
 
+// A tokenizer.json read from text, as a file from elsewhere would be.
+std::string fromTextFailure(const std::string& text) {
+    try {
+        BpeTokenizer::fromJson(nlohmann::json::parse(text));
+    } catch (const TokenizerError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "accepted: " << text.substr(0, 200);
+    return {};
+}
+
+TEST(TokenizerBpe, RefusesDeeplyNestedPreTokenizersWithoutExhaustingTheStack) {
+    const std::string model = R"("model": {"type": "BPE", "vocab": {"a": 0}})";
+    const auto nested = [&](int levels) {
+        std::string text = "{" + model + ", \"pre_tokenizer\": ";
+        for (int i = 0; i < levels; ++i) {
+            text += R"({"type": "Sequence", "pretokenizers": [)";
+        }
+        text += R"({"type": "ByteLevel", "add_prefix_space": false})";
+        for (int i = 0; i < levels; ++i) {
+            text += "]}";
+        }
+        return text + "}";
+    };
+    // 200 000 levels overflowed the stack before the nesting was bounded.
+    EXPECT_THAT(fromTextFailure(nested(200'000)), testing::HasSubstr("nest deeper than"));
+    EXPECT_THAT(fromTextFailure(nested(9)), testing::HasSubstr("nest deeper than"));
+    EXPECT_NO_THROW(BpeTokenizer::fromJson(nlohmann::json::parse(nested(8))));
+}
+
+TEST(TokenizerBpe, IdsAreBoundedByTheTokensTheFileDeclares) {
+    // One id near 2^24 in a tiny file made three tables of 16 million entries each.
+    EXPECT_THAT(fromTextFailure(R"({"model": {"vocab": {"a": 0, "b": 16777000}}})"),
+                testing::HasSubstr("out of range: 16777000"));
+    EXPECT_THAT(fromTextFailure(R"({"model": {"vocab": {"a": 0}},
+                                    "added_tokens": [{"id": 9000, "content": "<|x|>"}]})"),
+                testing::HasSubstr("out of range: 9000"));
+    // Numbers that are not whole ids are named, not converted.
+    for (const char* id : {"1e300", "1.5", "-1", "true", "18446744073709551615"}) {
+        EXPECT_THAT(fromTextFailure(std::string(R"({"model": {"vocab": {"a": )") + id + "}}}"),
+                    testing::HasSubstr("Token id of a"))
+            << id;
+    }
+    // Small gaps, as in hand-made files, are fine.
+    const auto gaps = BpeTokenizer::fromJson(nlohmann::json::parse(
+        R"({"model": {"vocab": {"a": 0, "b": 1}}, "added_tokens": [{"id": 5, "content": "<|x|>"}]})"));
+    EXPECT_EQ(gaps.tokenToId("<|x|>"), 5);
+}
+
 class TokenizerFolder : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,10 +1,12 @@
 #include "engine/tokenizer/BpeTokenizer.h"
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/tokenizer/AddedTokenMatcher.h"
 #include "engine/tokenizer/ByteLevel.h"
 #include "engine/tokenizer/PreTokenizer.h"
 #include "engine/tokenizer/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <mutex>
@@ -19,6 +21,9 @@ namespace {
 
 // Ids above this are taken for a damaged file rather than a real vocabulary.
 constexpr std::int64_t maximumId = 1 << 24;
+// Real files nest a pre-tokenizer one or two levels deep; the bound keeps a hostile file from
+// exhausting the stack.
+constexpr int maximumPreTokenizerNesting = 8;
 // Word pieces longer than this rarely repeat and are not cached.
 constexpr std::size_t maximumCachedPieceBytes = 64;
 constexpr std::size_t cacheCapacity = 1 << 16;
@@ -106,6 +111,9 @@ struct BpeTokenizer::Tables {
     bool splitWords = true;
     mutable PieceCache cache;
 
+    // Ids stay below idBound, set from the number of tokens the file declares.
+    std::int64_t idBound = 0;
+
     void setToken(std::int64_t id, const std::string& text, Kind kind);
     std::vector<std::int32_t> mergePiece(std::string_view piece) const;
     void encodePiece(std::string_view piece, std::vector<std::int64_t>& out) const;
@@ -113,8 +121,9 @@ struct BpeTokenizer::Tables {
 };
 
 void BpeTokenizer::Tables::setToken(std::int64_t id, const std::string& text, Kind kind) {
-    if (id < 0 || id >= maximumId) {
-        throw TokenizerError("Token id out of range: " + std::to_string(id));
+    if (id < 0 || id >= idBound) {
+        throw TokenizerError("Token id of " + text + " out of range: " + std::to_string(id) +
+                             " (the file declares ids below " + std::to_string(idBound) + ")");
     }
     const auto index = static_cast<std::size_t>(id);
     if (index >= kinds.size()) {
@@ -242,7 +251,8 @@ BpeTokenizer::~BpeTokenizer() = default;
 
 namespace {
 
-void readPreTokenizer(const nlohmann::json& section, bool& addPrefixSpace, bool& splitWords) {
+void readPreTokenizer(const nlohmann::json& section, bool& addPrefixSpace, bool& splitWords,
+                      int depth = 0) {
     const std::string type = typeOf(section);
     if (type.empty()) {
         splitWords = false;
@@ -250,7 +260,11 @@ void readPreTokenizer(const nlohmann::json& section, bool& addPrefixSpace, bool&
     }
     if (const auto& parts = member(section, "pretokenizers");
         type == "Sequence" && parts.is_array() && parts.size() == 1) {
-        readPreTokenizer(parts[0], addPrefixSpace, splitWords);
+        if (depth == maximumPreTokenizerNesting) {
+            throw TokenizerError("Pre-tokenizer sequences nest deeper than " +
+                                 std::to_string(maximumPreTokenizerNesting) + " levels");
+        }
+        readPreTokenizer(parts[0], addPrefixSpace, splitWords, depth + 1);
         return;
     }
     if (type != "ByteLevel") {
@@ -270,6 +284,15 @@ std::pair<std::string, std::string> mergePair(const nlohmann::json& entry) {
         throw TokenizerError("Invalid merge: " + text);
     }
     return {text.substr(0, space), text.substr(space + 1)};
+}
+
+std::int64_t readId(const nlohmann::json& value, const std::string& text) {
+    const auto id = korvan::wholeNumberIn(value, 0, maximumId - 1);
+    if (!id) {
+        throw TokenizerError("Token id of " + text + " is not a whole number from 0 to " +
+                             std::to_string(maximumId - 1));
+    }
+    return *id;
 }
 
 std::int32_t requireId(const StringMap<std::int32_t>& ids, const std::string& text) {
@@ -313,9 +336,15 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
     if (!vocabulary.is_object()) {
         throw TokenizerError("tokenizer.json has no vocabulary");
     }
+    const nlohmann::json& addedTokens = member(data, "added_tokens");
+    // A real vocabulary numbers its tokens densely from 0. Twice the declared count leaves room
+    // for the gaps of small hand-made files while the id tables stay proportional to the file,
+    // so that one huge id in a tiny file cannot make them huge.
+    const auto declared = static_cast<std::int64_t>(vocabulary.size() + addedTokens.size());
+    tables->idBound = std::min(maximumId, 2 * declared);
     tables->vocabularyIds.reserve(vocabulary.size());
     for (const auto& [text, id] : vocabulary.items()) {
-        const auto value = id.get<std::int64_t>();
+        const auto value = readId(id, text);
         tables->setToken(value, text, Tables::Kind::vocabulary);
         tables->vocabularyIds[text] = static_cast<std::int32_t>(value);
     }
@@ -345,9 +374,9 @@ std::unique_ptr<BpeTokenizer::Tables> BpeTokenizer::readTables(const nlohmann::j
         tables->merges.emplace(pairKey(leftId, rightId), Merge{rank++, result});
     }
 
-    for (const auto& token : member(data, "added_tokens")) {
-        const auto id = token.at("id").get<std::int64_t>();
+    for (const auto& token : addedTokens) {
         const auto content = token.at("content").get<std::string>();
+        const auto id = readId(token.at("id"), content);
         tables->setToken(id, content, Tables::Kind::added);
         tables->addedIds[content] = static_cast<std::int32_t>(id);
         tables->addedTokens.add(content, static_cast<std::int32_t>(id));

@@ -1,5 +1,7 @@
 #include "engine/core/ml/MLModel.h"
 
+#include "engine/core/JsonNumbers.h"
+
 namespace korvan {
 
 namespace {
@@ -14,11 +16,29 @@ const MLFeatureDescription* findFeature(const std::vector<MLFeatureDescription>&
     return nullptr;
 }
 
-std::optional<int64_t> dimension(const MLFeatureDescription* feature, std::size_t index) {
+std::optional<int64_t> shapeEntry(const MLFeatureDescription* feature, std::size_t index) {
     if (feature == nullptr || !feature->shape || feature->shape->size() <= index) {
         return std::nullopt;
     }
     return (*feature->shape)[index];
+}
+
+std::vector<int64_t> parseShape(const nlohmann::json& list, const std::string& feature) {
+    if (!list.is_array()) {
+        throw MLModelError("Feature " + feature + " has a shape that is not a list");
+    }
+    std::vector<int64_t> shape;
+    for (const auto& entry : list) {
+        const auto size = wholeNumberIn(entry, 0, MLModelDescription::maximumDimension);
+        if (!size) {
+            throw MLModelError("Feature " + feature +
+                               " has a shape entry that is not a whole number "
+                               "from 0 to " +
+                               std::to_string(MLModelDescription::maximumDimension));
+        }
+        shape.push_back(*size);
+    }
+    return shape;
 }
 
 std::vector<MLFeatureDescription> parseFeatures(const nlohmann::json& list) {
@@ -33,7 +53,7 @@ std::vector<MLFeatureDescription> parseFeatures(const nlohmann::json& list) {
         }
         feature.dataType = *type;
         if (entry.contains("shape")) {
-            feature.shape = entry.at("shape").get<std::vector<int64_t>>();
+            feature.shape = parseShape(entry.at("shape"), feature.name);
         }
         features.push_back(std::move(feature));
     }
@@ -64,12 +84,30 @@ const MLFeatureDescription* MLModelDescription::output(const std::string& name) 
 
 std::optional<int64_t> MLModelDescription::inputDimension(const std::string& name,
                                                           std::size_t index) const {
-    return dimension(input(name), index);
+    return shapeEntry(input(name), index);
 }
 
 std::optional<int64_t> MLModelDescription::outputDimension(const std::string& name,
                                                            std::size_t index) const {
-    return dimension(output(name), index);
+    return shapeEntry(output(name), index);
+}
+
+std::size_t MLModelDescription::dimension(const std::string& name) const {
+    const auto dims = metadata.find("dims");
+    if (dims == metadata.end() || !dims->is_object()) {
+        throw MLModelError("Model description lacks the object \"dims\"");
+    }
+    const auto value = dims->find(name);
+    if (value == dims->end()) {
+        throw MLModelError("Model description lacks dims." + name);
+    }
+    const auto number = wholeNumberIn(*value, 0, maximumDimension);
+    if (!number) {
+        throw MLModelError("Model description has dims." + name +
+                           " that is not a whole number from 0 to " +
+                           std::to_string(maximumDimension));
+    }
+    return static_cast<std::size_t>(*number);
 }
 
 MLModelDescription MLModelDescription::parse(const std::string& text) {

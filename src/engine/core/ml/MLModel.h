@@ -40,6 +40,13 @@ struct MLModelDescription {
     // declares no shape or a shorter one.
     std::optional<int64_t> inputDimension(const std::string& name, std::size_t index) const;
     std::optional<int64_t> outputDimension(const std::string& name, std::size_t index) const;
+    // The hyper-parameter `name` of the "dims" object; throws MLModelError naming the key when it
+    // is missing or not a whole number from 0 to maximumDimension.
+    std::size_t dimension(const std::string& name) const;
+
+    // Bound of every declared size and hyper-parameter: far above any real network, low enough
+    // that products of two sizes cannot overflow.
+    static constexpr int64_t maximumDimension = int64_t(1) << 30;
 
     // Parses and validates the bundle's "description" JSON text; throws MLModelError.
     static MLModelDescription parse(const std::string& text);

@@ -1,5 +1,7 @@
 #include "engine/core/ml/SafeTensors.h"
 
+#include "engine/core/JsonNumbers.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -34,6 +36,22 @@ int64_t checkedCount(const std::vector<int64_t>& shape, const std::string& name)
         count *= dimension;
     }
     return count;
+}
+
+// A list of whole numbers in [0, maximum], or none.
+std::optional<std::vector<int64_t>> wholeNumbers(const nlohmann::json& list, int64_t maximum) {
+    if (!list.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<int64_t> numbers;
+    for (const auto& entry : list) {
+        const auto number = wholeNumberIn(entry, 0, maximum);
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers.push_back(*number);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -143,11 +161,21 @@ std::shared_ptr<const SafeTensors> SafeTensors::open(const std::filesystem::path
             }
             SafeTensor tensor;
             tensor.dtype = *dtype;
-            tensor.shape = entry.at("shape").get<std::vector<int64_t>>();
-            auto offsets = entry.at("data_offsets").get<std::vector<uint64_t>>();
+            auto shape = wholeNumbers(entry.at("shape"), std::numeric_limits<int64_t>::max());
+            if (!shape) {
+                throw SafeTensorsError("tensor " + name +
+                                       " has a shape that is not a list of "
+                                       "whole numbers from 0");
+            }
+            tensor.shape = std::move(*shape);
+            const auto offsets =
+                wholeNumbers(entry.at("data_offsets"), std::numeric_limits<int64_t>::max())
+                    .value_or(std::vector<int64_t>{});
             int64_t count = checkedCount(tensor.shape, name);
-            if (offsets.size() != 2 || offsets[0] > offsets[1] || offsets[1] > dataSize ||
-                offsets[1] - offsets[0] != static_cast<uint64_t>(count) * elementSize(*dtype)) {
+            if (offsets.size() != 2 || offsets[0] > offsets[1] ||
+                static_cast<uint64_t>(offsets[1]) > dataSize ||
+                static_cast<uint64_t>(offsets[1] - offsets[0]) !=
+                    static_cast<uint64_t>(count) * elementSize(*dtype)) {
                 throw SafeTensorsError("tensor " + name + " has invalid data offsets");
             }
             tensor.data = dataStart + offsets[0];

@@ -7,20 +7,14 @@
 
 namespace korvan {
 
-namespace {
-std::size_t dimension(const MLModelDescription& d, const char* name) {
-    return d.metadata.at("dims").at(name).get<std::size_t>();
-}
-} // namespace
-
 AudioEncoderModel::AudioEncoderModel(MLModelDescription description, const SafeTensors& file)
     : MLModel(std::move(description)) {
     const MLModelDescription& d = this->description();
-    melCount_ = dimension(d, "n_mels");
-    state_ = dimension(d, "n_audio_state");
-    frames_ = dimension(d, "n_audio_ctx");
-    const std::size_t heads = dimension(d, "n_audio_head");
-    const std::size_t layers = dimension(d, "n_audio_layer");
+    melCount_ = d.dimension("n_mels");
+    state_ = d.dimension("n_audio_state");
+    frames_ = d.dimension("n_audio_ctx");
+    const std::size_t heads = d.dimension("n_audio_head");
+    const std::size_t layers = d.dimension("n_audio_layer");
     if (heads == 0 || state_ % heads != 0) {
         throw MLModelError("n_audio_state must be a multiple of n_audio_head");
     }

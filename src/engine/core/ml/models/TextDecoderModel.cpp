@@ -1,5 +1,6 @@
 #include "engine/core/ml/models/TextDecoderModel.h"
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/models/NetworkWeights.h"
 #include "engine/core/ml/ops/Buffer.h"
@@ -11,10 +12,6 @@
 namespace korvan {
 
 namespace {
-
-std::size_t dimension(const MLModelDescription& d, const char* name) {
-    return d.metadata.at("dims").at(name).get<std::size_t>();
-}
 
 int32_t scalarInput(const MLMultiArray& array) {
     if (array.count() != 1) {
@@ -67,12 +64,12 @@ std::shared_ptr<MLMultiArray> halfArray(std::vector<int64_t> shape, const float*
 TextDecoderModel::TextDecoderModel(MLModelDescription description, const SafeTensors& file)
     : MLModel(std::move(description)) {
     const MLModelDescription& d = this->description();
-    vocab_ = dimension(d, "n_vocab");
-    state_ = dimension(d, "n_text_state");
-    textContext_ = dimension(d, "n_text_ctx");
-    audioState_ = dimension(d, "n_audio_state");
-    const std::size_t heads = dimension(d, "n_text_head");
-    const std::size_t layers = dimension(d, "n_text_layer");
+    vocab_ = d.dimension("n_vocab");
+    state_ = d.dimension("n_text_state");
+    textContext_ = d.dimension("n_text_ctx");
+    audioState_ = d.dimension("n_audio_state");
+    const std::size_t heads = d.dimension("n_text_head");
+    const std::size_t layers = d.dimension("n_text_layer");
     if (heads == 0 || state_ % heads != 0) {
         throw MLModelError("n_text_state must be a multiple of n_text_head");
     }
@@ -94,14 +91,24 @@ TextDecoderModel::TextDecoderModel(MLModelDescription description, const SafeTen
     finalNorm_ = w.layerNorm("decoder.layer_norm");
 
     alignmentHeads_.resize(layers);
-    for (const auto& pair : d.metadata.value("alignment_heads", nlohmann::json::array())) {
-        const auto layer = pair.at(0).get<std::size_t>();
-        const auto head = pair.at(1).get<std::size_t>();
-        if (layer >= layers || head >= heads) {
-            throw MLModelError("Alignment head out of range");
+    if (const auto pairs = d.metadata.find("alignment_heads"); pairs != d.metadata.end()) {
+        if (!pairs->is_array()) {
+            throw MLModelError("alignment_heads must be a list of [layer, head] pairs");
         }
-        alignmentHeads_[layer].push_back(head);
-        ++alignmentHeadCount_;
+        for (const auto& pair : *pairs) {
+            const auto layer = pair.is_array() && pair.size() == 2
+                                   ? wholeNumberIn(pair[0], 0, std::int64_t(layers) - 1)
+                                   : std::nullopt;
+            const auto head =
+                layer ? wholeNumberIn(pair[1], 0, std::int64_t(heads) - 1) : std::nullopt;
+            if (!head) {
+                throw MLModelError("alignment_heads holds an entry that is not a [layer, head] "
+                                   "pair inside the network");
+            }
+            alignmentHeads_[static_cast<std::size_t>(*layer)].push_back(
+                static_cast<std::size_t>(*head));
+            ++alignmentHeadCount_;
+        }
     }
     hasAlignmentOutput_ = d.output("alignment_heads_weights") != nullptr;
 }
