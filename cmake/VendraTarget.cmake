@@ -9,6 +9,11 @@ function(vendra_configure_target target)
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
+    if(VENDRA_FUZZ)
+        # clang does not know some of GCC's warning names that the sources silence.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link
+                                                 -Wno-unknown-warning-option)
+    endif()
 endfunction()
 
 # A library made of every source below the calling folder (sub-folders included), with the

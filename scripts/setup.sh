@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vendra needs to build, run and test. Idempotent: packages already
 # present are not touched, and apt is not called at all when nothing is missing.
-# With --reference it also installs what the PyTorch reference and the benchmarks need.
+# With --reference it also installs what the PyTorch reference and the benchmarks need; with --fuzz,
+# what the fuzz targets need (clang with its libFuzzer and sanitizer runtimes, LLVM's OpenMP).
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,9 @@ packages=(
 )
 if [[ "${1:-}" == "--reference" ]]; then
     packages+=(python3 python3-numpy python3-torch libopenblas0-openmp)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang libclang-rt-14-dev libomp-dev)
 fi
 
 missing=()
