@@ -108,6 +108,25 @@ def model_seeds(generator):
                           header["__metadata__"]["description"])
 
 
+def checkpoint_seeds(generator):
+    """config.json, generation_config.json and the shard index of a generated checkpoint."""
+    dims = ["--n_mels", "4", "--n_audio_ctx", "4", "--n_audio_state", "8", "--n_audio_head",
+            "2", "--n_audio_layer", "1", "--n_text_ctx", "4", "--n_text_state", "8",
+            "--n_text_head", "2", "--n_text_layer", "1", "--kv_cache_length", "4",
+            "--n_vocab", "1900"]
+    with tempfile.TemporaryDirectory() as temporary:
+        folder = pathlib.Path(temporary) / "checkpoint"
+        subprocess.run([generator, "--layout", "checkpoint", "--shards", "2", "--out",
+                        str(folder)] + dims, check=True)
+        config = json.loads((folder / "config.json").read_text())
+        # The converter's key and value cache needs 224 text positions.
+        config["max_target_positions"] = 448
+        write("checkpoint_config", "config.json", json.dumps(config))
+        for name in ("generation_config.json", "model.safetensors.index.json"):
+            text = json.dumps(json.loads((folder / name).read_text()))
+            write("checkpoint_config", name, text)
+
+
 def byte_token_texts():
     """The byte-level alphabet of tokenizer.json: printable bytes stand for themselves."""
     printable = (list(range(ord("!"), ord("~") + 1)) + list(range(0xA1, 0xAD)) +
@@ -204,6 +223,7 @@ def main():
     srt_seeds()
     zip_and_project_seeds()
     model_seeds(sys.argv[1])
+    checkpoint_seeds(sys.argv[1])
     tokenizer_seeds()
     engine_record_seeds()
 
