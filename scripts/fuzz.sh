@@ -81,7 +81,9 @@ for target in "${targets[@]}"; do
         options+=(-dict="$fuzz_dir/$target.dict")
     fi
     inputs=("$corpus")
-    for folder in "$fuzz_dir/seeds/$target" "$regressions"; do
+    # Regression inputs are replayed above, not fuzzed from: one large reproducer would raise
+    # the length limit of every input and slow the whole run.
+    for folder in "$fuzz_dir/seeds/$target"; do
         if [[ -d "$folder" ]]; then
             inputs+=("$folder")
         fi
