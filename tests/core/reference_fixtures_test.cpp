@@ -3,9 +3,12 @@
 // here by the deterministic generator with the arguments stored in each fixture, so no weights
 // are committed. tests/reference/make_fixtures.sh regenerates the fixtures.
 
+#include "engine/core/ml/Float16.h"
 #include "engine/core/ml/MLModelLoading.h"
 #include "engine/core/ml/MelSpectrogramModel.h"
 #include "engine/core/ml/SafeTensors.h"
+#include "engine/core/ml/kernels/CpuFeatures.h"
+#include "engine/core/ml/ops/WeightMatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,12 +215,56 @@ constexpr double logitsTolerance = 2e-2;
 constexpr double cacheUpdateTolerance = 2e-2;
 constexpr double alignmentTolerance = 2e-2;
 
-class ReferenceModel : public ::testing::TestWithParam<std::string> {};
+// What rounding the reference's values to float16 costs, relative to their largest magnitude:
+// the floor no float16 output can go below.
+double float16Floor(const float* expected, int64_t count) {
+    double deviation = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        deviation =
+            std::max(deviation, std::abs(double(korvan::Float16(expected[i])) - expected[i]));
+    }
+    return deviation / maxMagnitude(expected, count);
+}
+
+// Arithmetic modes: the default (bf16 where the processor has it), exact arithmetic, and exact
+// arithmetic on the baseline AVX2 kernels. The exact modes must stay within twice the float16
+// floor of the encoder output, logits and cache updates (measured: 1.0-1.05x on both kernel
+// paths). The alignment weights are a softmax of scores against the encoder output, which the
+// interface itself rounds to float16, and the softmax amplifies that rounding: they get five
+// times their floor (measured: up to 3.6x; bf16 arithmetic puts them near 10x).
+enum class Mode { fast, exact, exactBaseline };
+
+class ReferenceModel : public ::testing::TestWithParam<std::tuple<std::string, Mode>> {
+protected:
+    void SetUp() override {
+        mode = std::get<1>(GetParam());
+        korvan::setExactArithmetic(mode != Mode::fast);
+        korvan::setIsaCeiling(mode == Mode::exactBaseline ? korvan::IsaLevel::avx2
+                                                          : korvan::IsaLevel::avx512bf16);
+    }
+    void TearDown() override {
+        korvan::setExactArithmetic(false);
+        korvan::setIsaCeiling(korvan::IsaLevel::avx512bf16);
+    }
+    // Within the fast tolerance, or twice the float16 floor in the exact modes.
+    void expectWithin(double deviation, double fastTolerance, const float* expected, int64_t count,
+                      double floors = 2) const {
+        if (mode == Mode::fast) {
+            EXPECT_LE(deviation, fastTolerance);
+            return;
+        }
+        const double floor = float16Floor(expected, count);
+        reportDeviation("  float16 floor", floor);
+        EXPECT_LE(deviation, floors * floor);
+    }
+    Mode mode = Mode::fast;
+};
 
 TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
-    auto fixture = SafeTensors::open(fixtureFolder / (GetParam() + ".safetensors"));
+    const std::string name = std::get<0>(GetParam());
+    auto fixture = SafeTensors::open(fixtureFolder / (name + ".safetensors"));
     const auto& metadata = fixture->metadata();
-    GeneratedModel model(json::parse(metadata.at("generator_arguments")), GetParam());
+    GeneratedModel model(json::parse(metadata.at("generator_arguments")), name);
 
     auto audio = testSignal(static_cast<uint64_t>(metadataInt(*fixture, "signal_seed")));
     auto mel = model.load("MelSpectrogram")
@@ -231,13 +278,13 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
     const SafeTensor& encoderReference = fixture->at("encoder_output");
     const int encoderStride = metadataInt(*fixture, "encoder_position_stride");
     const int64_t encoderColumns = encoderReference.shape[1];
-    EXPECT_LE(relativeDeviation("encoder output", encoderReference.as<float>(),
-                                encoderReference.count(),
-                                [&](int64_t i) {
-                                    return encoderOutput->get({0, i / encoderColumns, 0,
-                                                               i % encoderColumns * encoderStride});
-                                }),
-              encoderTolerance);
+    expectWithin(
+        relativeDeviation("encoder output", encoderReference.as<float>(), encoderReference.count(),
+                          [&](int64_t i) {
+                              return encoderOutput->get(
+                                  {0, i / encoderColumns, 0, i % encoderColumns * encoderStride});
+                          }),
+        encoderTolerance, encoderReference.as<float>(), encoderReference.count());
 
     auto decoder = model.load("TextDecoder");
     const int64_t channels = *decoder->description().inputDimension("key_cache", 1);
@@ -270,33 +317,44 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
         ASSERT_TRUE(actualLogits && keys && values && weights);
 
         const int64_t logitColumns = logits.shape[1];
-        EXPECT_LE(relativeDeviation("logits" + at, logits.as<float>() + s * logitColumns,
-                                    logitColumns,
-                                    [&](int64_t i) {
-                                        return actualLogits->get({0, 0, i * logitsStride});
-                                    }),
-                  logitsTolerance);
+        const float* expectedLogits = logits.as<float>() + s * logitColumns;
+        expectWithin(relativeDeviation("logits" + at, expectedLogits, logitColumns,
+                                       [&](int64_t i) {
+                                           return actualLogits->get({0, 0, i * logitsStride});
+                                       }),
+                     logitsTolerance, expectedLogits, logitColumns);
 
-        EXPECT_LE(relativeDeviation("key updates" + at, keyUpdates.as<float>() + s * channels,
-                                    channels, [&](int64_t i) { return keys->get(i); }),
-                  cacheUpdateTolerance);
-        EXPECT_LE(relativeDeviation("value updates" + at, valueUpdates.as<float>() + s * channels,
-                                    channels, [&](int64_t i) { return values->get(i); }),
-                  cacheUpdateTolerance);
+        const float* expectedKeys = keyUpdates.as<float>() + s * channels;
+        expectWithin(relativeDeviation("key updates" + at, expectedKeys, channels,
+                                       [&](int64_t i) { return keys->get(i); }),
+                     cacheUpdateTolerance, expectedKeys, channels);
+        const float* expectedValues = valueUpdates.as<float>() + s * channels;
+        expectWithin(relativeDeviation("value updates" + at, expectedValues, channels,
+                                       [&](int64_t i) { return values->get(i); }),
+                     cacheUpdateTolerance, expectedValues, channels);
 
         const int64_t alignmentColumns = alignment.shape[1];
-        EXPECT_LE(relativeDeviation("alignment weights" + at,
-                                    alignment.as<float>() + s * alignmentColumns, alignmentColumns,
-                                    [&](int64_t i) { return weights->get(i * alignmentStride); }),
-                  alignmentTolerance);
+        const float* expectedWeights = alignment.as<float>() + s * alignmentColumns;
+        expectWithin(
+            relativeDeviation("alignment weights" + at, expectedWeights, alignmentColumns,
+                              [&](int64_t i) { return weights->get(i * alignmentStride); }),
+            alignmentTolerance, expectedWeights, alignmentColumns, 5);
 
         writeCacheColumn(*keyCache, *keys, position);
         writeCacheColumn(*valueCache, *values, position);
     }
 }
 
+std::string caseName(const ::testing::TestParamInfo<std::tuple<std::string, Mode>>& info) {
+    static const char* const modes[] = {"fast", "exact", "exact_avx2"};
+    return std::get<0>(info.param) + "_" + modes[int(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(Precisions, ReferenceModel,
-                         ::testing::Values("test_f32", "test_f16", "test_int8"));
+                         ::testing::Combine(::testing::Values("test_f32", "test_f16", "test_int8"),
+                                            ::testing::Values(Mode::fast, Mode::exact,
+                                                              Mode::exactBaseline)),
+                         caseName);
 
 #endif
 

@@ -1,27 +1,42 @@
 // Whole-run timings of the model runtime on model folders made by tools/model-generator:
 // mel + encoder per 30-s window, the per-window cross-attention preparation, one decoder step at
-// batch 1 and the peak resident memory while a model is loaded and one window decoded.
+// batch 1, the peak resident memory while a model is loaded and one window decoded, and decoding
+// throughput of 16 windows at once (batched across windows, and not). Beside them, what bounds
+// them on this machine, measured in the same run: the read bandwidth of all compute threads and
+// the peak of the bf16 dot-product instruction.
 //
 // Usage: bench-runtime --models DIR [--sizes tiny small large-v3-turbo] [--repeat N]
-// Reads "<DIR>/<size>-f32". Each size runs in a child process of its own, so that the peak
-// memory is per size. Prints one JSON line per measurement:
+//        [--variant f32] [--isa avx2|avx512|avx512bf16]
+// Reads "<DIR>/<size>-<variant>". Each size runs in a child process of its own, so that the peak
+// memory is per size. --isa lowers the kernel level (to measure the baseline paths).
+// VENDRA_EXACT_ARITHMETIC=1 measures exact arithmetic. Prints one JSON line per measurement:
 //   {"impl": "vendra", "size": "small", "what": "encoder_window_s", "value": 1.23}
-// (what: load_s, mel_window_s, encoder_window_s, cross_kv_window_s, decoder_step_s,
-// peak_rss_bytes). tools/bench/run_benchmarks.py puts them beside the PyTorch reference.
+// (what: load_s, mel_window_s, encoder_window_s, encoder_gflops, cross_kv_window_s,
+// decoder_step_s, decoder_step_bytes, decoder_step_gb_per_s, peak_rss_bytes,
+// decode_tokens_per_s_1, decode_tokens_per_s_16_batched, decode_tokens_per_s_16_unbatched;
+// machine: read_gb_per_s, bf16_peak_gflops). tools/bench/run_benchmarks.py puts them beside
+// the PyTorch reference.
 
 #include "engine/core/ml/MLModelLoading.h"
 #include "engine/core/ml/kernels/CpuFeatures.h"
+#include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
+#include "engine/core/ml/ops/Parallel.h"
+#include "engine/core/ml/ops/WeightMatrix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,8 +45,10 @@ using namespace korvan;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCache = 224;
-constexpr int kDecodePosition = 100; // a step in the middle of a window: half the cache in use
-constexpr int kWindowTokens = 100;   // tokens decoded for the memory measurement
+constexpr int kDecodePosition = 100;   // a step in the middle of a window: half the cache in use
+constexpr int kWindowTokens = 100;     // tokens decoded for the memory measurement
+constexpr int kConcurrentWindows = 16; // the engine's most concurrent chunk workers
+constexpr int kThroughputTokens = 24;  // tokens per window in the throughput runs
 
 void emit(const std::string& size, const std::string& what, double value) {
     std::printf("{\"impl\": \"vendra\", \"size\": \"%s\", \"what\": \"%s\", \"value\": %.9g}\n",
@@ -113,8 +130,107 @@ MLFeatureProvider decoderInputs(const StepInputs& s, int token, int position,
             {"encoder_output_embeds", encoded}};
 }
 
-int benchSize(const std::string& models, const std::string& size, int repeat) {
-    const std::string folder = models + "/" + size + "-f32";
+// Read bandwidth of all compute threads: sums of a buffer far larger than the caches.
+double readBytesPerSecond(int repeat) {
+    const std::size_t words = std::size_t(1) << 27; // 1 GiB
+    std::vector<uint64_t> buffer(words, 1);
+    std::atomic<uint64_t> total{0};
+    const double s = median(
+        [&] {
+            korvan::parallelRanges(words, words / 64, [&](std::size_t begin, std::size_t end) {
+                uint64_t a = 0, b = 0, c = 0, d = 0;
+                for (std::size_t i = begin; i + 4 <= end; i += 4) {
+                    a += buffer[i];
+                    b += buffer[i + 1];
+                    c += buffer[i + 2];
+                    d += buffer[i + 3];
+                }
+                total += a + b + c + d;
+            });
+        },
+        repeat);
+    return total.load() ? double(words * sizeof(uint64_t)) / s : 0;
+}
+
+// The bf16 dot-product instruction's peak on all compute threads.
+double dotProductPeakFlops(int repeat) {
+    if (detectedIsaLevel() < IsaLevel::avx512bf16) {
+        return 0;
+    }
+    const std::size_t threads = computeThreads();
+    const std::size_t rounds = 20'000'000;
+    std::atomic<float> sink{0};
+    const double s = median(
+        [&] {
+            parallelRanges(threads, 1, [&](std::size_t, std::size_t) {
+                sink = sink + dotProductPeakLoop(rounds);
+            });
+        },
+        repeat);
+    return double(threads * rounds * kDotProductPeakFlopsPerRound) / s;
+}
+
+// Multiply-adds × 2 of one encoder window: the stem's convolutions, each layer's projections,
+// MLP and attention products.
+double encoderFlops(const MLModelDescription& d) {
+    const auto dim = [&](const char* name) { return d.metadata.at("dims").at(name).get<double>(); };
+    const double mels = dim("n_mels"), s = dim("n_audio_state"), f = dim("n_audio_ctx");
+    const double layers = dim("n_audio_layer");
+    const double stem = 2 * (2 * f) * s * 3 * mels + 2 * f * s * 3 * s;
+    const double layer = 2 * f * s * s * (3 + 1 + 8) + 2 * 2 * f * f * s;
+    return stem + layers * layer;
+}
+
+// Tokens per second of `windows` windows decoding kThroughputTokens steps each on their own
+// threads, with their own encoder outputs (whose cross-attention is prepared beforehand).
+double decodeTokensPerSecond(const MLModel& decoder, const MLMultiArray& encoded, int windows,
+                             bool batched) {
+    const auto& model = dynamic_cast<const TextDecoderModel&>(decoder);
+    const int64_t channels = *decoder.description().inputDimension("key_cache", 1);
+    std::vector<std::shared_ptr<MLMultiArray>> encoders;
+    std::vector<std::shared_ptr<const WindowCrossAttention>> prepared;
+    for (int w = 0; w < windows; ++w) {
+        auto copy = MLMultiArray::make(encoded.shape(), encoded.dataType());
+        std::memcpy(copy->dataPointer(), encoded.dataPointer(), encoded.byteCount());
+        encoders.push_back(copy);
+        prepared.push_back(model.crossAttention(copy));
+    }
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int w = 0; w < windows; ++w) {
+        threads.emplace_back([&, w] {
+            const StepInputs s = stepInputs(channels);
+            ++ready;
+            while (ready.load() < windows) {
+                std::this_thread::yield();
+            }
+            std::optional<TextDecoderModel::DecodingWindow> window;
+            if (batched) {
+                window.emplace(model);
+            }
+            for (int p = 0; p < kThroughputTokens; ++p) {
+                auto out =
+                    decoder.prediction(decoderInputs(s, 50258 + (w + p) % 7, p, encoders[w]));
+                const auto keys = out.featureValue("key_cache_updates");
+                const auto values = out.featureValue("value_cache_updates");
+                for (int64_t c = 0; c < channels; ++c) {
+                    s.keys->set(c * kCache + p, keys->get(c));
+                    s.values->set(c * kCache + p, values->get(c));
+                }
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return windows * kThroughputTokens / elapsed;
+}
+
+int benchSize(const std::string& models, const std::string& size, int repeat,
+              const std::string& variant) {
+    const std::string folder = models + "/" + size + "-" + variant;
     std::shared_ptr<MLModel> mel, encoder, decoder;
     emit(size, "load_s", seconds([&] {
              mel = loadMLModel(detectModelURL(folder, "MelSpectrogram"), MLComputeUnits::all);
@@ -132,20 +248,31 @@ int benchSize(const std::string& models, const std::string& size, int repeat) {
                      mel->prediction({{"audio", audio}}).featureValue("melspectrogram_features");
              },
              5 * repeat));
-    emit(size, "encoder_window_s",
-         median(
-             [&] {
-                 encoded = encoder->prediction({{"melspectrogram_features", features}})
-                               .featureValue("encoder_output_embeds");
-             },
-             encoderRuns));
+    const double encoderSeconds = median(
+        [&] {
+            encoded = encoder->prediction({{"melspectrogram_features", features}})
+                          .featureValue("encoder_output_embeds");
+        },
+        encoderRuns);
+    emit(size, "encoder_window_s", encoderSeconds);
+    emit(size, "encoder_gflops", encoderFlops(encoder->description()) / encoderSeconds / 1e9);
     emit(size, "cross_kv_window_s",
          median([&] { textDecoder.computeCrossAttention(*encoded); }, encoderRuns));
 
     const int64_t channels = *decoder->description().inputDimension("key_cache", 1);
     const StepInputs s = stepInputs(channels);
     const MLFeatureProvider step = decoderInputs(s, 50363, kDecodePosition, encoded);
-    emit(size, "decoder_step_s", median([&] { decoder->prediction(step); }, 20 * repeat));
+    const double stepSeconds = median([&] { decoder->prediction(step); }, 20 * repeat);
+    emit(size, "decoder_step_s", stepSeconds);
+    // What the step reads: its weights, the cross-attention keys and values of every layer, and
+    // the attended self-attention cache.
+    const auto dims = decoder->description().metadata.at("dims");
+    const double frames = dims.at("n_audio_ctx").get<double>();
+    const double stepBytes = double(textDecoder.stepWeightBytes()) +
+                             double(channels) * frames * 2 * 2 +
+                             double(channels) * (kDecodePosition + 1) * 2 * 2;
+    emit(size, "decoder_step_bytes", stepBytes);
+    emit(size, "decoder_step_gb_per_s", stepBytes / stepSeconds / 1e9);
 
     // One window decoded token by token, the caches filled as the engine does.
     const StepInputs window = stepInputs(channels);
@@ -159,6 +286,12 @@ int benchSize(const std::string& models, const std::string& size, int repeat) {
         }
     }
     emit(size, "peak_rss_bytes", double(peakResidentBytes()));
+
+    emit(size, "decode_tokens_per_s_1", decodeTokensPerSecond(*decoder, *encoded, 1, true));
+    emit(size, "decode_tokens_per_s_16_batched",
+         decodeTokensPerSecond(*decoder, *encoded, kConcurrentWindows, true));
+    emit(size, "decode_tokens_per_s_16_unbatched",
+         decodeTokensPerSecond(*decoder, *encoded, kConcurrentWindows, false));
     return 0;
 }
 
@@ -168,11 +301,17 @@ int main(int argc, char** argv) {
     std::string models;
     std::vector<std::string> sizes;
     std::string one;
+    std::string variant = "f32";
+    std::string isa;
     int repeat = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--models" && i + 1 < argc) {
             models = argv[++i];
+        } else if (arg == "--variant" && i + 1 < argc) {
+            variant = argv[++i];
+        } else if (arg == "--isa" && i + 1 < argc) {
+            isa = argv[++i];
         } else if (arg == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--one" && i + 1 < argc) {
@@ -182,27 +321,43 @@ int main(int argc, char** argv) {
                 sizes.emplace_back(argv[++i]);
             }
         } else {
-            std::cerr << "usage: bench-runtime --models DIR [--sizes SIZE...] [--repeat N]\n";
+            std::cerr
+                << "usage: bench-runtime --models DIR [--sizes SIZE...] [--repeat N] [--variant V] "
+                   "[--isa LEVEL]\n";
             return 2;
         }
     }
     if (models.empty()) {
-        std::cerr << "usage: bench-runtime --models DIR [--sizes SIZE...] [--repeat N]\n";
+        std::cerr
+            << "usage: bench-runtime --models DIR [--sizes SIZE...] [--repeat N] [--variant V] "
+               "[--isa LEVEL]\n";
         return 2;
     }
     try {
+        for (IsaLevel level : {IsaLevel::avx2, IsaLevel::avx512, IsaLevel::avx512bf16}) {
+            if (isa == isaLevelName(level)) {
+                setIsaCeiling(level);
+            }
+        }
         if (!one.empty()) {
-            return benchSize(models, one, repeat);
+            return benchSize(models, one, repeat, variant);
         }
         if (sizes.empty()) {
             sizes = {"tiny", "small", "large-v3-turbo"};
         }
-        std::cerr << "kernels: " << isaLevelName(detectedIsaLevel()) << '\n';
+        std::cerr << "kernels: " << isaLevelName(activeIsaLevel())
+                  << (exactArithmetic() ? ", exact arithmetic" : "") << '\n';
+        emit("machine", "read_gb_per_s", readBytesPerSecond(repeat) / 1e9);
+        emit("machine", "bf16_peak_gflops", dotProductPeakFlops(repeat) / 1e9);
         int failures = 0;
         for (const auto& size : sizes) {
             std::string command = "'";
             command.append(argv[0]).append("' --models '").append(models);
             command.append("' --repeat ").append(std::to_string(repeat));
+            command.append(" --variant '").append(variant).append("'");
+            if (!isa.empty()) {
+                command.append(" --isa '").append(isa).append("'");
+            }
             command.append(" --one '").append(size).append("'");
             failures += std::system(command.c_str()) != 0;
         }

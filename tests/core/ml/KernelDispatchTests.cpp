@@ -104,6 +104,43 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GemvDispatchTest,
                          ::testing::Values(GemvShape{83, 11}, GemvShape{768, 8},
                                            GemvShape{9000, 5}));
 
+// A row's products are bit for bit the same whatever rows they are computed with: batched decoder
+// steps depend on it. Every table, every weight type, row and column tails.
+TEST_F(KernelDispatchTest, BatchedProductRowsEqualSingleRowProducts) {
+    const std::size_t m = 11, k = 83, rows = 13;
+    const auto x = randomVector(m * k, 11);
+    const auto wf = randomVector(rows * k, 12);
+    std::vector<uint16_t> wh(rows * k);
+    base.f32ToF16(wf.data(), wh.data(), wh.size());
+    std::vector<int8_t> wi(rows * k);
+    for (std::size_t i = 0; i < wi.size(); ++i) {
+        wi[i] = static_cast<int8_t>(wf[i] * 40);
+    }
+    const auto scale = randomVector(rows, 13);
+    for (const KernelTable* t : {&base, &wide}) {
+        SCOPED_TRACE(isaLevelName(t->level));
+        std::vector<float> batched(m * rows), alone(rows);
+        const auto expectSameRows = [&](const char* type, const auto& single) {
+            for (std::size_t i = 0; i < m; ++i) {
+                single(x.data() + i * k, alone.data());
+                EXPECT_EQ(
+                    0, std::memcmp(alone.data(), batched.data() + i * rows, rows * sizeof(float)))
+                    << type << " row " << i;
+            }
+        };
+        t->gemmF32(x.data(), k, m, wf.data(), k, rows, batched.data(), rows);
+        expectSameRows("f32",
+                       [&](const float* xi, float* y) { t->gemvF32(xi, wf.data(), k, rows, y); });
+        t->gemmF16(x.data(), k, m, wh.data(), k, rows, batched.data(), rows);
+        expectSameRows("f16",
+                       [&](const float* xi, float* y) { t->gemvF16(xi, wh.data(), k, rows, y); });
+        t->gemmInt8(x.data(), k, m, wi.data(), scale.data(), k, rows, batched.data(), rows);
+        expectSameRows("int8", [&](const float* xi, float* y) {
+            t->gemvInt8(xi, wi.data(), scale.data(), k, rows, y);
+        });
+    }
+}
+
 TEST_F(KernelDispatchTest, ElementwiseKernelsAgree) {
     const std::size_t n = 101;
     const auto x = randomVector(n, 3, 4.0f);

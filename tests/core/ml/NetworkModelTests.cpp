@@ -3,6 +3,7 @@
 #include "engine/core/ml/models/CrossAttentionStore.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -230,6 +231,68 @@ TEST_F(NetworkModelTest, ConcurrentPredictionsEqualSequentialOnes) {
             ASSERT_TRUE(std::isfinite(v));
         }
     }
+}
+
+// Raw half bits of every output of a step, in a fixed order.
+std::vector<uint16_t> outputBits(const MLFeatureProvider& out) {
+    std::vector<uint16_t> bits;
+    for (const char* name :
+         {"logits", "key_cache_updates", "value_cache_updates", "alignment_heads_weights"}) {
+        const MLMultiArray& a = *out.featureValue(name);
+        const auto* h = reinterpret_cast<const uint16_t*>(a.dataPointer());
+        bits.insert(bits.end(), h, h + a.count());
+    }
+    return bits;
+}
+
+TEST_F(NetworkModelTest, WindowsDecodedTogetherGiveWhatEachGivesAlone) {
+    auto decoder = net_->load("TextDecoder");
+    const auto& model = dynamic_cast<const TextDecoderModel&>(*decoder);
+    // Windows of different lengths: they join the batch together and leave one by one.
+    const std::vector<int> lengths = {6, 2, 9, 4, 9, 1};
+    const int windows = int(lengths.size());
+    std::vector<std::shared_ptr<MLMultiArray>> encoders;
+    for (int w = 0; w < windows; ++w) {
+        encoders.push_back(randomHalf({1, d.state, 1, d.audioCtx}, 40 + w));
+    }
+    auto decode = [&](int w) {
+        Decoding decoding(*decoder, encoders[w], channels());
+        std::vector<uint16_t> all;
+        for (int p = 0; p < lengths[w]; ++p) {
+            auto bits = outputBits(decoding.step((w * 7 + p * 3) % d.vocab, p));
+            all.insert(all.end(), bits.begin(), bits.end());
+        }
+        return all;
+    };
+    std::vector<std::vector<uint16_t>> alone(windows), together(windows);
+    for (int w = 0; w < windows; ++w) {
+        alone[w] = decode(w);
+    }
+    EXPECT_EQ(model.batches(), 0u); // steps without a DecodingWindow run as they come
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < windows; ++w) {
+        threads.emplace_back([&, w] {
+            ++ready;
+            while (ready.load() < windows) {
+                std::this_thread::yield();
+            }
+            TextDecoderModel::DecodingWindow window(model);
+            together[w] = decode(w);
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (int w = 0; w < windows; ++w) {
+        EXPECT_TRUE(alone[w] == together[w]) << "window " << w;
+    }
+    int steps = 0;
+    for (int length : lengths) {
+        steps += length;
+    }
+    EXPECT_EQ(model.batchedSteps(), std::size_t(steps));
+    EXPECT_LT(model.batches(), model.batchedSteps()) << "no steps were batched";
 }
 
 TEST_F(NetworkModelTest, InputsOutsideTheModelAreRejected) {

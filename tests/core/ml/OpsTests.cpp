@@ -6,6 +6,7 @@
 #include "engine/core/ml/ops/MatMul.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <immintrin.h>
 #include <stdexcept>
@@ -80,8 +81,29 @@ TEST_P(MatMulTest, MatchesNaiveProduct) {
 INSTANTIATE_TEST_SUITE_P(WeightTypesAndShapes, MatMulTest,
                          ::testing::Combine(::testing::Values(WeightType::f32, WeightType::f16,
                                                               WeightType::bf16, WeightType::int8),
-                                            ::testing::Values(1u, 3u, 37u), ::testing::Bool(),
+                                            ::testing::Values(1u, 3u, 16u, 37u), ::testing::Bool(),
                                             ::testing::Values(Accumulate::no, Accumulate::yes)));
+
+// Batched decoder steps: each row of a product of up to kStepRowLimit rows is bit for bit what
+// that row alone gives, with the rows split across threads and chunks (n spans many pieces).
+TEST(MatMulRowsTest, EachRowEqualsItsProductAlone) {
+    const std::size_t m = kStepRowLimit, k = 200, n = 2500;
+    const auto x = randomVector(m * k, 21);
+    const auto wf = randomVector(n * k, 22);
+    const auto bias = randomVector(n, 23);
+    const auto start = randomVector(m * n, 24);
+    for (WeightType type : {WeightType::f32, WeightType::f16}) {
+        const WeightMatrix w = WeightMatrix::fromF32(wf.data(), n, k, type);
+        std::vector<float> together = start;
+        matmul(x.data(), m, k, w, bias.data(), together.data(), n, Accumulate::yes);
+        for (std::size_t i : {std::size_t{0}, std::size_t{5}, m - 1}) {
+            std::vector<float> alone(start.begin() + i * n, start.begin() + (i + 1) * n);
+            matmul(x.data() + i * k, 1, k, w, bias.data(), alone.data(), n, Accumulate::yes);
+            EXPECT_EQ(0, std::memcmp(alone.data(), together.data() + i * n, n * sizeof(float)))
+                << weightTypeName(type) << " row " << i;
+        }
+    }
+}
 
 TEST(Conv1dTest, MatchesNaiveConvolutionAtBothStrides) {
     const std::size_t in = 5, out = 7, length = 11;

@@ -9,6 +9,7 @@ namespace isa_avx512 {
 extern const KernelTable table;
 }
 namespace isa_avx512bf16 {
+float dotProductPeakLoop(std::size_t rounds);
 void attention(const AttentionBf16Args& args, float* scratch);
 void gemv(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
 } // namespace isa_avx512bf16
@@ -48,6 +49,13 @@ const KernelTable& kernelsFor(IsaLevel level) {
         return bf16Table;
     }
     return isa_avx2::table;
+}
+
+float dotProductPeakLoop(std::size_t rounds) {
+    if (detectedIsaLevel() < IsaLevel::avx512bf16) {
+        return 0.0f;
+    }
+    return isa_avx512bf16::dotProductPeakLoop(rounds);
 }
 
 const KernelTable& kernels() {

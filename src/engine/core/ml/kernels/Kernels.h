@@ -64,6 +64,15 @@ struct KernelTable {
     void (*gemvBf16)(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
     void (*gemvInt8)(const float* x, const int8_t* w, const float* scale, std::size_t k,
                      std::size_t rows, float* y);
+    // The same for m rows of x ([m][ldx]) into y ([m][ldy]). Row i's results are bit for bit
+    // those of a gemv of row i alone: the kernels of a decoder step batched across windows.
+    void (*gemmF32)(const float* x, std::size_t ldx, std::size_t m, const float* w, std::size_t k,
+                    std::size_t rows, float* y, std::size_t ldy);
+    void (*gemmF16)(const float* x, std::size_t ldx, std::size_t m, const uint16_t* w,
+                    std::size_t k, std::size_t rows, float* y, std::size_t ldy);
+    void (*gemmInt8)(const float* x, std::size_t ldx, std::size_t m, const int8_t* w,
+                     const float* scale, std::size_t k, std::size_t rows, float* y,
+                     std::size_t ldy);
 
     void (*f32ToF16)(const float* src, uint16_t* dst, std::size_t n);
     void (*f16ToF32)(const uint16_t* src, float* dst, std::size_t n);
@@ -89,6 +98,12 @@ struct KernelTable {
     // Only where the processor has AVX512_BF16; null otherwise.
     void (*attentionBf16)(const AttentionBf16Args& args, float* scratch);
 };
+
+// Benchmark probe: `rounds` × 12 × 32 × 2 floating-point operations of the AVX512_BF16
+// dot-product instruction from registers, the peak the bf16 products can reach on one thread.
+// Only where the processor has AVX512_BF16. Returns a sum so the work is not optimised away.
+constexpr std::size_t kDotProductPeakFlopsPerRound = 12 * 32 * 2;
+float dotProductPeakLoop(std::size_t rounds);
 
 // The table for the active level (see activeIsaLevel), or for a given one (clamped to what the
 // processor supports).

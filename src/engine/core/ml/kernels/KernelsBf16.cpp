@@ -231,6 +231,27 @@ void gemvBf16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows
 
 } // namespace
 
+// Twelve independent chains of the dot-product instruction on registers alone: each round is
+// 12 instructions of 32 multiply-adds.
+float dotProductPeakLoop(std::size_t rounds) {
+    __m512 acc[12];
+    for (auto& a : acc) {
+        a = _mm512_setzero_ps();
+    }
+    const __m512bh x = asBf16(_mm512_set1_epi32(0x3f803f80)); // pairs of 1.0
+    const __m512bh y = asBf16(_mm512_set1_epi32(0x33803380)); // pairs of 2^-24
+    for (std::size_t r = 0; r < rounds; ++r) {
+        for (auto& a : acc) {
+            a = _mm512_dpbf16_ps(a, x, y);
+        }
+    }
+    __m512 sum = acc[0];
+    for (std::size_t i = 1; i < 12; ++i) {
+        sum = _mm512_add_ps(sum, acc[i]);
+    }
+    return _mm512_reduce_add_ps(sum);
+}
+
 // Called through the table built in Kernels.cpp (compiled for the baseline).
 void attention(const AttentionBf16Args& args, float* scratch) {
     attentionBf16(args, scratch);

@@ -57,71 +57,97 @@ struct LoadInt8 {
     static float one(const int8_t* p) { return static_cast<float>(*p); }
 };
 
-// Four rows at a time so that each vector of x is loaded once per four weight vectors.
-template <typename L>
-void gemv(const float* x, const typename L::T* w, const float* scale, std::size_t k,
-          std::size_t rows, float* y) {
+// One tile of products: RW weight rows against RX rows of x. Every dot product is a single
+// accumulator over k in vector steps, reduced and finished with the scalar tail in the same order
+// whatever the tile's shape, so a row's result never depends on the rows it is computed with (a
+// window decodes alike alone or in a batch). Each weight vector is loaded once per tile.
+template <typename L, std::size_t RW, std::size_t RX>
+void gemmTile(const float* x, std::size_t ldx, const typename L::T* w, const float* scale,
+              std::size_t k, float* y, std::size_t ldy) {
     constexpr std::size_t W = Vec::width;
     const std::size_t kv = k - k % W;
-    std::size_t r = 0;
-    for (; r + 4 <= rows; r += 4) {
-        const typename L::T* w0 = w + r * k;
-        const typename L::T* w1 = w0 + k;
-        const typename L::T* w2 = w1 + k;
-        const typename L::T* w3 = w2 + k;
-        Vec::F a0 = Vec::zero(), a1 = Vec::zero(), a2 = Vec::zero(), a3 = Vec::zero();
-        for (std::size_t c = 0; c < kv; c += W) {
-            Vec::F xv = Vec::load(x + c);
-            a0 = Vec::fma(xv, L::vec(w0 + c), a0);
-            a1 = Vec::fma(xv, L::vec(w1 + c), a1);
-            a2 = Vec::fma(xv, L::vec(w2 + c), a2);
-            a3 = Vec::fma(xv, L::vec(w3 + c), a3);
+    Vec::F a[RX][RW];
+    for (std::size_t i = 0; i < RX; ++i) {
+        for (std::size_t j = 0; j < RW; ++j) {
+            a[i][j] = Vec::zero();
         }
-        float s0 = Vec::reduceAdd(a0), s1 = Vec::reduceAdd(a1);
-        float s2 = Vec::reduceAdd(a2), s3 = Vec::reduceAdd(a3);
-        for (std::size_t c = kv; c < k; ++c) {
-            s0 += x[c] * L::one(w0 + c);
-            s1 += x[c] * L::one(w1 + c);
-            s2 += x[c] * L::one(w2 + c);
-            s3 += x[c] * L::one(w3 + c);
-        }
-        if (scale) {
-            s0 *= scale[r];
-            s1 *= scale[r + 1];
-            s2 *= scale[r + 2];
-            s3 *= scale[r + 3];
-        }
-        y[r] = s0;
-        y[r + 1] = s1;
-        y[r + 2] = s2;
-        y[r + 3] = s3;
     }
-    for (; r < rows; ++r) {
-        const typename L::T* wr = w + r * k;
-        Vec::F a = Vec::zero();
-        for (std::size_t c = 0; c < kv; c += W) {
-            a = Vec::fma(Vec::load(x + c), L::vec(wr + c), a);
+    for (std::size_t c = 0; c < kv; c += W) {
+        Vec::F wv[RW];
+        for (std::size_t j = 0; j < RW; ++j) {
+            wv[j] = L::vec(w + j * k + c);
         }
-        float s = Vec::reduceAdd(a);
-        for (std::size_t c = kv; c < k; ++c) {
-            s += x[c] * L::one(wr + c);
+        for (std::size_t i = 0; i < RX; ++i) {
+            const Vec::F xv = Vec::load(x + i * ldx + c);
+            for (std::size_t j = 0; j < RW; ++j) {
+                a[i][j] = Vec::fma(xv, wv[j], a[i][j]);
+            }
         }
-        y[r] = scale ? s * scale[r] : s;
+    }
+    for (std::size_t i = 0; i < RX; ++i) {
+        for (std::size_t j = 0; j < RW; ++j) {
+            float s = Vec::reduceAdd(a[i][j]);
+            for (std::size_t c = kv; c < k; ++c) {
+                s += x[i * ldx + c] * L::one(w + j * k + c);
+            }
+            y[i * ldy + j] = scale ? s * scale[j] : s;
+        }
     }
 }
 
+// y[i][r] = dot(row i of x, row r of w) * (scale ? scale[r] : 1) for i < m, r < rows. Tiles of
+// four weight rows by Vec::tileRows rows of x; a tile's weights stay in L1 while every row of x
+// passes over them, so m rows cost one read of the weights from memory.
+template <typename L>
+void gemm(const float* x, std::size_t ldx, std::size_t m, const typename L::T* w,
+          const float* scale, std::size_t k, std::size_t rows, float* y, std::size_t ldy) {
+    constexpr std::size_t RX = Vec::tileRows;
+    std::size_t r = 0;
+    for (; r + 4 <= rows; r += 4) {
+        const typename L::T* wr = w + r * k;
+        const float* sr = scale ? scale + r : nullptr;
+        std::size_t i = 0;
+        for (; i + RX <= m; i += RX) {
+            gemmTile<L, 4, RX>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy);
+        }
+        for (; i < m; ++i) {
+            gemmTile<L, 4, 1>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy);
+        }
+    }
+    for (; r < rows; ++r) {
+        for (std::size_t i = 0; i < m; ++i) {
+            gemmTile<L, 1, 1>(x + i * ldx, ldx, w + r * k, scale ? scale + r : nullptr, k,
+                              y + i * ldy + r, ldy);
+        }
+    }
+}
+
+inline void gemmF32(const float* x, std::size_t ldx, std::size_t m, const float* w, std::size_t k,
+                    std::size_t rows, float* y, std::size_t ldy) {
+    gemm<LoadF32>(x, ldx, m, w, nullptr, k, rows, y, ldy);
+}
+inline void gemmF16(const float* x, std::size_t ldx, std::size_t m, const uint16_t* w,
+                    std::size_t k, std::size_t rows, float* y, std::size_t ldy) {
+    gemm<LoadF16>(x, ldx, m, w, nullptr, k, rows, y, ldy);
+}
+inline void gemmInt8(const float* x, std::size_t ldx, std::size_t m, const int8_t* w,
+                     const float* scale, std::size_t k, std::size_t rows, float* y,
+                     std::size_t ldy) {
+    gemm<LoadInt8>(x, ldx, m, w, scale, k, rows, y, ldy);
+}
+
 inline void gemvF32(const float* x, const float* w, std::size_t k, std::size_t rows, float* y) {
-    gemv<LoadF32>(x, w, nullptr, k, rows, y);
+    gemm<LoadF32>(x, k, 1, w, nullptr, k, rows, y, rows);
 }
 inline void gemvF16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
-    gemv<LoadF16>(x, w, nullptr, k, rows, y);
+    gemm<LoadF16>(x, k, 1, w, nullptr, k, rows, y, rows);
 }
 inline void gemvBf16(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y) {
-    gemv<LoadBf16>(x, w, nullptr, k, rows, y);
+    gemm<LoadBf16>(x, k, 1, w, nullptr, k, rows, y, rows);
 }
 inline void gemvInt8(const float* x, const int8_t* w, const float* scale, std::size_t k,
                      std::size_t rows, float* y) {
-    gemv<LoadInt8>(x, w, scale, k, rows, y);
+    gemm<LoadInt8>(x, k, 1, w, scale, k, rows, y, rows);
 }
 
 inline void f32ToF16(const float* src, uint16_t* dst, std::size_t n) {
@@ -625,6 +651,9 @@ constexpr KernelTable makeTable(IsaLevel level) {
     t.gemvF16 = gemvF16;
     t.gemvBf16 = gemvBf16;
     t.gemvInt8 = gemvInt8;
+    t.gemmF32 = gemmF32;
+    t.gemmF16 = gemmF16;
+    t.gemmInt8 = gemmInt8;
     t.f32ToF16 = f32ToF16;
     t.f16ToF32 = f16ToF32;
     t.f32ToBf16 = f32ToBf16;

@@ -9,6 +9,8 @@ namespace korvan::isa_avx2 {
 
 struct Vec {
     static constexpr std::size_t width = 8;
+    // Rows of x per product tile: 4 × 2 accumulators, 4 weight vectors and x fit 16 registers.
+    static constexpr std::size_t tileRows = 2;
     using F = __m256;
 
     static F zero() { return _mm256_setzero_ps(); }

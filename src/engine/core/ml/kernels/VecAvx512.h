@@ -10,6 +10,8 @@ namespace korvan::isa_avx512 {
 
 struct Vec {
     static constexpr std::size_t width = 16;
+    // Rows of x per product tile: 4 × 4 accumulators, 4 weight vectors and x fit 32 registers.
+    static constexpr std::size_t tileRows = 4;
     using F = __m512;
 
     static F zero() { return _mm512_setzero_ps(); }

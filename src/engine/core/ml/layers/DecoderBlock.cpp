@@ -6,6 +6,7 @@
 #include "engine/core/ml/ops/Parallel.h"
 #include "engine/core/ml/ops/Transpose.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -84,49 +85,78 @@ void selfAttention(const float* q, const float* newKey, const float* newValue,
     }
 }
 
-} // namespace
-
-void DecoderBlock::step(float* x, const uint16_t* keyCache, const uint16_t* valueCache,
-                        const SelfAttentionPositions& positions, const CrossAttentionCache& cross,
-                        const std::vector<std::size_t>& alignmentHeads, float* alignmentSum,
-                        float* newKey, float* newValue) const {
-    const std::size_t s = state();
-    auto h = uninitialized<float>(s);
-    auto projected = uninitialized<float>(3 * s);
-    auto attended = uninitialized<float>(s);
-
-    selfNorm.forward(x, 1, s, h.get(), s);
-    selfQkv.forward(h.get(), 1, s, projected.get(), 3 * s);
-    std::memcpy(newKey, projected.get() + s, s * sizeof(float));
-    std::memcpy(newValue, projected.get() + 2 * s, s * sizeof(float));
-    selfAttention(projected.get(), newKey, newValue, keyCache, valueCache, positions, heads, s,
-                  attended.get());
-    selfOut.forward(attended.get(), 1, s, x, s, Accumulate::yes);
-
-    crossNorm.forward(x, 1, s, h.get(), s);
-    crossQ.forward(h.get(), 1, s, projected.get(), s);
-    AttentionOptions options;
-    options.heads = heads;
-    options.headDim = s / heads;
-    // The alignment heads' weights come out of the same pass over the keys.
-    auto weights = uninitialized<float>(alignmentHeads.size() * cross.frames);
-    std::vector<float*> headWeights(heads, nullptr);
-    std::size_t used = 0;
-    for (std::size_t head : alignmentHeads) {
-        if (!headWeights.at(head)) {
-            headWeights[head] = weights.get() + used++ * cross.frames;
+// Cross-attention of every window, one task per window and head; the alignment heads' weights
+// come out of the same pass over the keys.
+void crossAttention(const float* q, const std::vector<DecoderStepWindow>& windows,
+                    const std::vector<std::size_t>& alignmentHeads, std::size_t heads,
+                    std::size_t s, float* out) {
+    const std::size_t d = s / heads;
+    std::size_t maxFrames = 0;
+    for (const DecoderStepWindow& w : windows) {
+        maxFrames = std::max(maxFrames, w.cross->frames);
+    }
+    // Slot of each head's weights (its first place in alignmentHeads), or none.
+    std::vector<std::size_t> slot(heads, alignmentHeads.size());
+    for (std::size_t i = 0; i < alignmentHeads.size(); ++i) {
+        std::size_t& at = slot.at(alignmentHeads[i]);
+        at = std::min(at, i);
+    }
+    const std::size_t slots = alignmentHeads.size();
+    auto weights =
+        uninitialized<float>(std::max<std::size_t>(1, windows.size() * slots) * maxFrames);
+    parallelRanges(windows.size() * heads, 1, [&](std::size_t task, std::size_t) {
+        const std::size_t b = task / heads;
+        const std::size_t head = task % heads;
+        const CrossAttentionCache& cross = *windows[b].cross;
+        float* headWeights =
+            slot[head] < slots ? weights.get() + (b * slots + slot[head]) * maxFrames : nullptr;
+        AttentionOptions options;
+        options.heads = 1;
+        options.headDim = d;
+        options.headWeights = headWeights ? &headWeights : nullptr;
+        attentionTransposed(q + b * s + head * d, s,
+                            cross.keysTransposed.get() + head * d * cross.frames, cross.frames,
+                            cross.values.get() + head * d, s, 1, cross.frames, options,
+                            out + b * s + head * d, s);
+    });
+    for (std::size_t b = 0; b < windows.size(); ++b) {
+        for (std::size_t head : alignmentHeads) {
+            kernels().addInPlace(windows[b].alignmentSum,
+                                 weights.get() + (b * slots + slot[head]) * maxFrames,
+                                 windows[b].cross->frames);
         }
     }
-    options.headWeights = alignmentHeads.empty() ? nullptr : headWeights.data();
-    attentionTransposed(projected.get(), s, cross.keysTransposed.get(), cross.frames,
-                        cross.values.get(), s, 1, cross.frames, options, attended.get(), s);
-    for (std::size_t head : alignmentHeads) {
-        kernels().addInPlace(alignmentSum, headWeights[head], cross.frames);
-    }
-    crossOut.forward(attended.get(), 1, s, x, s, Accumulate::yes);
+}
 
-    mlpNorm.forward(x, 1, s, h.get(), s);
-    mlp.addTo(h.get(), 1, s, x, s);
+} // namespace
+
+void DecoderBlock::step(float* x, const std::vector<DecoderStepWindow>& windows,
+                        const std::vector<std::size_t>& alignmentHeads) const {
+    const std::size_t s = state();
+    const std::size_t n = windows.size();
+    auto h = uninitialized<float>(n * s);
+    auto projected = uninitialized<float>(n * 3 * s);
+    auto attended = uninitialized<float>(n * s);
+
+    selfNorm.forward(x, n, s, h.get(), s);
+    selfQkv.forward(h.get(), n, s, projected.get(), 3 * s);
+    parallelRanges(n, 1, [&](std::size_t b, std::size_t) {
+        const DecoderStepWindow& w = windows[b];
+        const float* p = projected.get() + b * 3 * s;
+        std::memcpy(w.newKey, p + s, s * sizeof(float));
+        std::memcpy(w.newValue, p + 2 * s, s * sizeof(float));
+        selfAttention(p, w.newKey, w.newValue, w.keyCache, w.valueCache, *w.positions, heads, s,
+                      attended.get() + b * s);
+    });
+    selfOut.forward(attended.get(), n, s, x, s, Accumulate::yes);
+
+    crossNorm.forward(x, n, s, h.get(), s);
+    crossQ.forward(h.get(), n, s, projected.get(), s);
+    crossAttention(projected.get(), windows, alignmentHeads, heads, s, attended.get());
+    crossOut.forward(attended.get(), n, s, x, s, Accumulate::yes);
+
+    mlpNorm.forward(x, n, s, h.get(), s);
+    mlp.addTo(h.get(), n, s, x, s);
 }
 
 } // namespace korvan

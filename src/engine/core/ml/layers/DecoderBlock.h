@@ -32,9 +32,22 @@ struct SelfAttentionPositions {
     std::size_t storedCount() const { return bias.size(); }
 };
 
-// Pre-norm decoder block for one token:
-//   x += out(self-attention over the cache and the token itself);
+// One window's part of a decoder step in one layer.
+struct DecoderStepWindow {
+    const uint16_t* keyCache = nullptr; // this layer's half caches [state][S]
+    const uint16_t* valueCache = nullptr;
+    const SelfAttentionPositions* positions = nullptr;
+    const CrossAttentionCache* cross = nullptr;
+    float* alignmentSum = nullptr; // [frames], receives the alignment heads' weights
+    float* newKey = nullptr;       // [state], the token's key
+    float* newValue = nullptr;     // [state], the token's value
+};
+
+// Pre-norm decoder block for one token of each of several windows:
+//   x += out(self-attention over the window's cache and the token itself);
 //   x += crossOut(attention over the window's encoder frames);  x += mlp(norm(x)).
+// The projections of all windows are one product (one pass over the weights); attention is per
+// window. A window's results are bit for bit the same whatever windows it is batched with.
 struct DecoderBlock {
     std::size_t heads = 1;
     LayerNormWeights selfNorm;
@@ -52,13 +65,10 @@ struct DecoderBlock {
     // encoder: [frames][state] floats.
     CrossAttentionCache prepareCrossAttention(const float* encoder, std::size_t frames) const;
 
-    // x: [state], updated. keyCache/valueCache: this layer's half caches [state][S].
-    // newKey/newValue receive the token's key and value ([state] each). The cross-attention
-    // weights of the heads listed in alignmentHeads are added to alignmentSum ([frames]).
-    void step(float* x, const uint16_t* keyCache, const uint16_t* valueCache,
-              const SelfAttentionPositions& positions, const CrossAttentionCache& cross,
-              const std::vector<std::size_t>& alignmentHeads, float* alignmentSum, float* newKey,
-              float* newValue) const;
+    // x: [windows.size()][state], updated. The cross-attention weights of the heads listed in
+    // alignmentHeads are added to each window's alignmentSum.
+    void step(float* x, const std::vector<DecoderStepWindow>& windows,
+              const std::vector<std::size_t>& alignmentHeads) const;
 };
 
 } // namespace korvan

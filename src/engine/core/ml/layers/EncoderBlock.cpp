@@ -16,6 +16,8 @@ void EncoderBlock::forward(float* x, std::size_t frames) const {
     AttentionOptions options;
     options.heads = heads;
     options.headDim = state / heads;
+    // Attention rounds to bf16 only where the weights are bf16 already (not in exact arithmetic).
+    options.bf16 = qkv.weight.type() == WeightType::bf16;
     const float* q = projected.get();
     attention(q, 3 * state, q + state, 3 * state, q + 2 * state, 3 * state, frames, frames, options,
               h.get(), state);

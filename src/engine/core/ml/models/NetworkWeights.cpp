@@ -54,7 +54,7 @@ std::vector<float> NetworkWeights::floats(const std::string& name) const {
     return out;
 }
 
-WeightMatrix NetworkWeights::matrix(const std::string& name) const {
+WeightMatrix NetworkWeights::matrix(const std::string& name, WeightType floatStorage) const {
     const SafeTensor& t = tensor(name);
     if (t.shape.size() != 2) {
         throw MLModelError("Weight tensor " + name + " must be a matrix");
@@ -64,16 +64,15 @@ WeightMatrix NetworkWeights::matrix(const std::string& name) const {
     WeightMatrix m;
     switch (t.dtype) {
     case SafeTensorDType::F32:
+        // Exact arithmetic keeps float32 weights as they are.
         m = WeightMatrix::convert(t.data, WeightType::f32, nullptr, rows, cols,
-                                  preferredWeightType());
+                                  exactArithmetic() ? WeightType::f32 : floatStorage);
         break;
     case SafeTensorDType::F16:
-        m = WeightMatrix::convert(t.data, WeightType::f16, nullptr, rows, cols,
-                                  preferredWeightType());
+        m = WeightMatrix::convert(t.data, WeightType::f16, nullptr, rows, cols, floatStorage);
         break;
     case SafeTensorDType::BF16:
-        m = WeightMatrix::convert(t.data, WeightType::bf16, nullptr, rows, cols,
-                                  preferredWeightType());
+        m = WeightMatrix::convert(t.data, WeightType::bf16, nullptr, rows, cols, floatStorage);
         break;
     case SafeTensorDType::I8: {
         const std::vector<float> scales = floats(name + ".scale");
@@ -91,10 +90,11 @@ WeightMatrix NetworkWeights::matrix(const std::string& name) const {
     return m;
 }
 
-WeightMatrix NetworkWeights::stacked(const std::vector<std::string>& names) const {
+WeightMatrix NetworkWeights::stacked(const std::vector<std::string>& names,
+                                     WeightType floatStorage) const {
     std::vector<WeightMatrix> parts;
     for (const auto& name : names) {
-        parts.push_back(matrix(name));
+        parts.push_back(matrix(name, floatStorage));
     }
     return WeightMatrix::stackRows(parts);
 }
@@ -116,9 +116,10 @@ std::vector<float> NetworkWeights::stackedBias(const std::vector<std::string>& n
     return bias;
 }
 
-Linear NetworkWeights::linear(const std::string& prefix, bool withBias) const {
+Linear NetworkWeights::linear(const std::string& prefix, WeightType floatStorage,
+                              bool withBias) const {
     Linear l;
-    l.weight = matrix(prefix + ".weight");
+    l.weight = matrix(prefix + ".weight", floatStorage);
     if (withBias) {
         l.bias = floats(prefix + ".bias");
     }
@@ -137,47 +138,57 @@ Conv1dWeights NetworkWeights::conv1d(const std::string& prefix) const {
     const std::vector<float> weight = floats(prefix + ".weight");
     const std::vector<float> bias = floats(prefix + ".bias");
     release(t);
+    const WeightType storage = !exactArithmetic()                ? preferredWeightType()
+                               : t.dtype == SafeTensorDType::F32 ? WeightType::f32
+                                                                 : WeightType::f16;
     return Conv1dWeights::fromF32(weight.data(), bias.data(), static_cast<std::size_t>(t.shape[0]),
-                                  static_cast<std::size_t>(t.shape[1]), preferredWeightType());
+                                  static_cast<std::size_t>(t.shape[1]), storage);
 }
 
-Linear NetworkWeights::stackedQkv(const std::string& a) const {
+Linear NetworkWeights::stackedQkv(const std::string& a, WeightType floatStorage) const {
     Linear l;
-    l.weight = stacked({a + "q_proj.weight", a + "k_proj.weight", a + "v_proj.weight"});
+    l.weight =
+        stacked({a + "q_proj.weight", a + "k_proj.weight", a + "v_proj.weight"}, floatStorage);
     l.bias =
         stackedBias({a + "q_proj.bias", a + "k_proj.bias", a + "v_proj.bias"}, l.weight.cols());
     return l;
 }
 
 EncoderBlock NetworkWeights::encoderBlock(const std::string& p, std::size_t heads) const {
+    // Products of 1500 frames: bf16 where that is the fast form.
+    const WeightType storage = preferredWeightType();
     EncoderBlock b;
     b.heads = heads;
     b.attentionNorm = layerNorm(p + ".self_attn_layer_norm");
     const std::string a = p + ".self_attn.";
-    b.qkv = stackedQkv(a);
-    b.out = linear(a + "out_proj");
+    b.qkv = stackedQkv(a, storage);
+    b.out = linear(a + "out_proj", storage);
     b.mlpNorm = layerNorm(p + ".final_layer_norm");
-    b.mlp.fc1 = linear(p + ".fc1");
-    b.mlp.fc2 = linear(p + ".fc2");
+    b.mlp.fc1 = linear(p + ".fc1", storage);
+    b.mlp.fc2 = linear(p + ".fc2", storage);
     return b;
 }
 
 DecoderBlock NetworkWeights::decoderBlock(const std::string& p, std::size_t heads) const {
+    // A step's products read every weight once per token, bound by memory: half precision, exact
+    // for float16 checkpoints. The cross-attention projections multiply 1500 frames once per
+    // window: bf16 where that is the fast form.
+    const WeightType step = WeightType::f16;
     DecoderBlock b;
     b.heads = heads;
     b.selfNorm = layerNorm(p + ".self_attn_layer_norm");
     const std::string a = p + ".self_attn.";
-    b.selfQkv = stackedQkv(a);
-    b.selfOut = linear(a + "out_proj");
+    b.selfQkv = stackedQkv(a, step);
+    b.selfOut = linear(a + "out_proj", step);
     b.crossNorm = layerNorm(p + ".encoder_attn_layer_norm");
     const std::string c = p + ".encoder_attn.";
-    b.crossQ = linear(c + "q_proj");
-    b.crossKv.weight = stacked({c + "k_proj.weight", c + "v_proj.weight"});
+    b.crossQ = linear(c + "q_proj", step);
+    b.crossKv.weight = stacked({c + "k_proj.weight", c + "v_proj.weight"}, preferredWeightType());
     b.crossKv.bias = stackedBias({c + "k_proj.bias", c + "v_proj.bias"}, b.crossKv.weight.cols());
-    b.crossOut = linear(c + "out_proj");
+    b.crossOut = linear(c + "out_proj", step);
     b.mlpNorm = layerNorm(p + ".final_layer_norm");
-    b.mlp.fc1 = linear(p + ".fc1");
-    b.mlp.fc2 = linear(p + ".fc2");
+    b.mlp.fc1 = linear(p + ".fc1", step);
+    b.mlp.fc2 = linear(p + ".fc2", step);
     return b;
 }
 

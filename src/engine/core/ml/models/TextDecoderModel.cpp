@@ -77,7 +77,8 @@ TextDecoderModel::TextDecoderModel(MLModelDescription description, const SafeTen
         throw MLModelError("n_audio_state must equal n_text_state");
     }
     NetworkWeights w(file);
-    embedding_ = w.matrix("decoder.embed_tokens.weight");
+    // The output projection is a step's largest product: half precision, as the blocks' own.
+    embedding_ = w.matrix("decoder.embed_tokens.weight", WeightType::f16);
     if (embedding_.rows() != vocab_ || embedding_.cols() != state_) {
         throw MLModelError("decoder.embed_tokens.weight must be [n_vocab, n_text_state]");
     }
@@ -131,6 +132,19 @@ WindowCrossAttention TextDecoderModel::computeCrossAttention(const MLMultiArray&
     return cross;
 }
 
+std::size_t TextDecoderModel::stepWeightBytes() const {
+    const auto bytes = [](const Linear& l) {
+        const WeightMatrix& w = l.weight;
+        return w.rows() * w.cols() * w.elementBytes() + (w.rowScales() ? w.rows() * 4 : 0);
+    };
+    std::size_t total = embedding_.rows() * embedding_.cols() * embedding_.elementBytes();
+    for (const DecoderBlock& b : blocks_) {
+        total += bytes(b.selfQkv) + bytes(b.selfOut) + bytes(b.crossQ) + bytes(b.crossOut) +
+                 bytes(b.mlp.fc1) + bytes(b.mlp.fc2);
+    }
+    return total;
+}
+
 std::shared_ptr<const WindowCrossAttention>
 TextDecoderModel::crossAttention(const std::shared_ptr<MLMultiArray>& encoderOutput) const {
     return crossStore_.get(encoderOutput, [this](const MLMultiArray& encoder) {
@@ -138,76 +152,146 @@ TextDecoderModel::crossAttention(const std::shared_ptr<MLMultiArray>& encoderOut
     });
 }
 
-MLFeatureProvider TextDecoderModel::prediction(const MLFeatureProvider& inputs) const {
-    const int32_t token = scalarInput(*requireInput(inputs, "input_ids"));
-    const int32_t position = scalarInput(*requireInput(inputs, "cache_length"));
-    auto keyCache = requireInput(inputs, "key_cache");
-    auto valueCache = requireInput(inputs, "value_cache");
+// One window's step: its inputs, read in place, and the outputs it receives.
+struct TextDecoderModel::Step : StepGatherer::Item {
+    int32_t token = 0;
+    int32_t position = 0;
+    SelfAttentionPositions attended;
+    std::shared_ptr<const WindowCrossAttention> cross;
+    std::shared_ptr<MLMultiArray> keyCache, valueCache;
+    std::size_t stride = 0;
+    MLFeatureProvider result;
+};
+
+namespace {
+thread_local TextDecoderModel::DecodingWindow* currentWindow = nullptr;
+} // namespace
+
+TextDecoderModel::DecodingWindow::DecodingWindow(const TextDecoderModel& model)
+    : model_(model), outer_(currentWindow) {
+    currentWindow = this;
+}
+
+TextDecoderModel::DecodingWindow::~DecodingWindow() {
+    currentWindow = outer_;
+    if (stepped_) {
+        model_.gatherer_.leave();
+    }
+}
+
+TextDecoderModel::Step TextDecoderModel::prepareStep(const MLFeatureProvider& inputs) const {
+    Step step;
+    step.token = scalarInput(*requireInput(inputs, "input_ids"));
+    step.position = scalarInput(*requireInput(inputs, "cache_length"));
+    step.keyCache = requireInput(inputs, "key_cache");
+    step.valueCache = requireInput(inputs, "value_cache");
     auto updateMask = requireInput(inputs, "kv_cache_update_mask");
     auto paddingMask = requireInput(inputs, "decoder_key_padding_mask");
     auto encoder = requireInput(inputs, "encoder_output_embeds");
 
-    const std::size_t layers = blocks_.size();
-    const std::size_t channels = layers * state_;
-    const auto& cacheShape = keyCache->shape();
-    if (keyCache->dataType() != MLMultiArrayDataType::float16 || cacheShape.size() != 4 ||
-        static_cast<std::size_t>(cacheShape[1]) != channels || valueCache->shape() != cacheShape ||
-        valueCache->dataType() != MLMultiArrayDataType::float16) {
+    const std::size_t channels = blocks_.size() * state_;
+    const auto& cacheShape = step.keyCache->shape();
+    if (step.keyCache->dataType() != MLMultiArrayDataType::float16 || cacheShape.size() != 4 ||
+        static_cast<std::size_t>(cacheShape[1]) != channels ||
+        step.valueCache->shape() != cacheShape ||
+        step.valueCache->dataType() != MLMultiArrayDataType::float16) {
         throw MLModelError("key_cache and value_cache must be float16 [1, " +
                            std::to_string(channels) + ", 1, S]");
     }
-    const auto stride = static_cast<std::size_t>(cacheShape[3]);
+    step.stride = static_cast<std::size_t>(cacheShape[3]);
     if (updateMask->dataType() != MLMultiArrayDataType::int32 ||
-        static_cast<std::size_t>(updateMask->count()) != stride ||
+        static_cast<std::size_t>(updateMask->count()) != step.stride ||
         paddingMask->dataType() != MLMultiArrayDataType::float16 ||
-        static_cast<std::size_t>(paddingMask->count()) != stride) {
+        static_cast<std::size_t>(paddingMask->count()) != step.stride) {
         throw MLModelError("The cache masks must hold one value per cache position");
     }
-    if (token < 0 || static_cast<std::size_t>(token) >= vocab_) {
+    if (step.token < 0 || static_cast<std::size_t>(step.token) >= vocab_) {
         throw MLModelError("input_ids holds a token outside the vocabulary: " +
-                           std::to_string(token));
+                           std::to_string(step.token));
     }
-    if (position < 0 || static_cast<std::size_t>(position) >= textContext_) {
-        throw MLModelError("cache_length outside the text context: " + std::to_string(position));
+    if (step.position < 0 || static_cast<std::size_t>(step.position) >= textContext_) {
+        throw MLModelError("cache_length outside the text context: " +
+                           std::to_string(step.position));
     }
+    step.attended = attendedPositions(*updateMask, *paddingMask, step.stride);
+    step.cross = crossAttention(encoder);
+    return step;
+}
 
-    const SelfAttentionPositions attended = attendedPositions(*updateMask, *paddingMask, stride);
-    const auto cross = crossAttention(encoder);
-    const std::size_t frames = cross->layers.empty() ? 0 : cross->layers[0].frames;
-
-    std::vector<float> x(state_);
-    embedding_.rowToFloat(static_cast<std::size_t>(token), x.data());
-    kernels().addInPlace(x.data(), positions_.data() + position * state_, state_);
-    auto newKeys = uninitialized<float>(channels);
-    auto newValues = uninitialized<float>(channels);
-    std::vector<float> alignment(frames, 0.0f);
-    const auto* keys = reinterpret_cast<const uint16_t*>(keyCache->dataPointer());
-    const auto* values = reinterpret_cast<const uint16_t*>(valueCache->dataPointer());
-    for (std::size_t l = 0; l < layers; ++l) {
-        const std::size_t offset = l * state_ * stride;
-        blocks_[l].step(x.data(), keys + offset, values + offset, attended, cross->layers[l],
-                        alignmentHeads_[l], alignment.data(), newKeys.get() + l * state_,
-                        newValues.get() + l * state_);
+MLFeatureProvider TextDecoderModel::prediction(const MLFeatureProvider& inputs) const {
+    Step step = prepareStep(inputs);
+    DecodingWindow* window = currentWindow;
+    if (!window || &window->model_ != this) {
+        runSteps({&step});
+        return std::move(step.result);
     }
-    finalNorm_.forward(x.data(), 1, state_, x.data(), state_);
-    auto logits = uninitialized<float>(vocab_);
-    matmul(x.data(), 1, state_, embedding_, nullptr, logits.get(), vocab_);
-
-    MLFeatureProvider result;
-    result.set("logits", halfArray({1, 1, static_cast<int64_t>(vocab_)}, logits.get()));
-    const auto c = static_cast<int64_t>(channels);
-    result.set("key_cache_updates", halfArray({1, c, 1, 1}, newKeys.get()));
-    result.set("value_cache_updates", halfArray({1, c, 1, 1}, newValues.get()));
-    if (hasAlignmentOutput_) {
-        if (alignmentHeadCount_ > 0) {
-            for (float& a : alignment) {
-                a /= static_cast<float>(alignmentHeadCount_);
-            }
+    const bool first = !window->stepped_;
+    window->stepped_ = true;
+    gatherer_.submit(step, first, [this](const std::vector<StepGatherer::Item*>& items) {
+        std::vector<Step*> steps;
+        for (StepGatherer::Item* item : items) {
+            steps.push_back(static_cast<Step*>(item));
         }
-        result.set("alignment_heads_weights",
-                   halfArray({1, static_cast<int64_t>(frames)}, alignment.data()));
+        runSteps(steps);
+    });
+    return std::move(step.result);
+}
+
+void TextDecoderModel::runSteps(const std::vector<Step*>& steps) const {
+    const std::size_t n = steps.size();
+    const std::size_t layers = blocks_.size();
+    const std::size_t channels = layers * state_;
+
+    auto x = uninitialized<float>(n * state_);
+    auto newKeys = uninitialized<float>(n * channels);
+    auto newValues = uninitialized<float>(n * channels);
+    std::vector<std::vector<float>> alignment(n);
+    for (std::size_t b = 0; b < n; ++b) {
+        const Step& step = *steps[b];
+        float* row = x.get() + b * state_;
+        embedding_.rowToFloat(static_cast<std::size_t>(step.token), row);
+        kernels().addInPlace(row, positions_.data() + step.position * state_, state_);
+        alignment[b].assign(step.cross->layers.empty() ? 0 : step.cross->layers[0].frames, 0.0f);
     }
-    return result;
+    std::vector<DecoderStepWindow> windows(n);
+    for (std::size_t l = 0; l < layers; ++l) {
+        for (std::size_t b = 0; b < n; ++b) {
+            const Step& step = *steps[b];
+            const std::size_t offset = l * state_ * step.stride;
+            DecoderStepWindow& w = windows[b];
+            w.keyCache = reinterpret_cast<const uint16_t*>(step.keyCache->dataPointer()) + offset;
+            w.valueCache =
+                reinterpret_cast<const uint16_t*>(step.valueCache->dataPointer()) + offset;
+            w.positions = &step.attended;
+            w.cross = &step.cross->layers[l];
+            w.alignmentSum = alignment[b].data();
+            w.newKey = newKeys.get() + b * channels + l * state_;
+            w.newValue = newValues.get() + b * channels + l * state_;
+        }
+        blocks_[l].step(x.get(), windows, alignmentHeads_[l]);
+    }
+    finalNorm_.forward(x.get(), n, state_, x.get(), state_);
+    auto logits = uninitialized<float>(n * vocab_);
+    matmul(x.get(), n, state_, embedding_, nullptr, logits.get(), vocab_);
+
+    const auto c = static_cast<int64_t>(channels);
+    for (std::size_t b = 0; b < n; ++b) {
+        MLFeatureProvider& result = steps[b]->result;
+        result.set("logits",
+                   halfArray({1, 1, static_cast<int64_t>(vocab_)}, logits.get() + b * vocab_));
+        result.set("key_cache_updates", halfArray({1, c, 1, 1}, newKeys.get() + b * channels));
+        result.set("value_cache_updates", halfArray({1, c, 1, 1}, newValues.get() + b * channels));
+        if (hasAlignmentOutput_) {
+            std::vector<float>& a = alignment[b];
+            if (alignmentHeadCount_ > 0) {
+                for (float& value : a) {
+                    value /= static_cast<float>(alignmentHeadCount_);
+                }
+            }
+            result.set("alignment_heads_weights",
+                       halfArray({1, static_cast<int64_t>(a.size())}, a.data()));
+        }
+    }
 }
 
 } // namespace korvan

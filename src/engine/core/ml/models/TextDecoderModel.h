@@ -4,6 +4,7 @@
 #include "engine/core/ml/SafeTensors.h"
 #include "engine/core/ml/layers/DecoderBlock.h"
 #include "engine/core/ml/models/CrossAttentionStore.h"
+#include "engine/core/ml/models/StepGatherer.h"
 
 #include <vector>
 
@@ -14,7 +15,12 @@ namespace korvan {
 //   cross-attention over the window) → layer norm → logits through the tied embedding.
 // Inputs and outputs as in docs/model-bundles.md. The token's key and value are placed where
 // kv_cache_update_mask is 1; cache positions whose decoder_key_padding_mask entry is at or below
-// kMaskedBelow are not read at all, other mask values are added to the scores.
+// kMaskedBelow are not read at all, other mask values are added to the scores (the current
+// token's position, cache_length, included: a masked current token attends to nothing new).
+//
+// Steps of windows decoded at the same time on different threads are batched into one step (one
+// pass over the weights for all of them) while each window is held by a DecodingWindow; a
+// window's results are bit for bit the same alone or batched.
 class TextDecoderModel : public MLModel {
 public:
     static constexpr float kMaskedBelow = -1000.0f;
@@ -22,6 +28,33 @@ public:
     TextDecoderModel(MLModelDescription description, const SafeTensors& weights);
 
     MLFeatureProvider prediction(const MLFeatureProvider& inputs) const override;
+
+    // Declares that the calling thread decodes one window on this model, from its first step to
+    // its last: while it exists, that thread's predictions are batched with those of the other
+    // windows declared at the time. A step waits for the other windows that have already stepped
+    // (a lone window runs at once), so hold it only while decoding: release it before other long
+    // work. Made, used and destroyed on one thread; the model must outlive it.
+    class DecodingWindow {
+    public:
+        explicit DecodingWindow(const TextDecoderModel& model);
+        ~DecodingWindow();
+        DecodingWindow(const DecodingWindow&) = delete;
+        DecodingWindow& operator=(const DecodingWindow&) = delete;
+
+    private:
+        friend class TextDecoderModel;
+        const TextDecoderModel& model_;
+        DecodingWindow* outer_;
+        bool stepped_ = false;
+    };
+
+    // Bytes of the weights one step reads (every block's step products and the output
+    // projection; not the cross-attention projections, used once per window).
+    std::size_t stepWeightBytes() const;
+
+    // Batched steps run so far and the steps in them (tests and benchmarks).
+    std::size_t batchedSteps() const { return gatherer_.steps(); }
+    std::size_t batches() const { return gatherer_.batches(); }
 
     // The cross-attention keys and values of a window, computed on first use and kept.
     std::shared_ptr<const WindowCrossAttention>
@@ -31,6 +64,10 @@ public:
     std::size_t crossAttentionComputations() const { return crossStore_.computations(); }
 
 private:
+    struct Step;
+    Step prepareStep(const MLFeatureProvider& inputs) const;
+    void runSteps(const std::vector<Step*>& steps) const;
+
     std::size_t vocab_ = 0;
     std::size_t state_ = 0;
     std::size_t textContext_ = 0;
@@ -43,6 +80,7 @@ private:
     std::size_t alignmentHeadCount_ = 0;
     bool hasAlignmentOutput_ = false;
     mutable CrossAttentionStore crossStore_;
+    mutable StepGatherer gatherer_;
 };
 
 } // namespace korvan

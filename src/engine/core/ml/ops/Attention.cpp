@@ -62,8 +62,8 @@ uint16_t toBf16(float f) {
 }
 
 bool bf16Applies(const AttentionOptions& o) {
-    return kernels().attentionBf16 && o.headDim % 64 == 0 && o.headDim <= 1024 && !o.causal &&
-           !o.keyBias && !o.headWeights;
+    return o.bf16 && kernels().attentionBf16 && o.headDim % 64 == 0 && o.headDim <= 1024 &&
+           !o.causal && !o.keyBias && !o.headWeights;
 }
 
 // Keys and values of every head as bf16 pairs (layout in Kernels.h), then the bf16 kernel.

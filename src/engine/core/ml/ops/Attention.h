@@ -16,6 +16,8 @@ struct AttentionOptions {
     // Optional, one entry per head: where not null, that head's softmax weights ([nk]) are
     // written there. Only for a single query row (a decoder step).
     float* const* headWeights = nullptr;
+    // Whether keys, values and probabilities may be rounded to bf16 (see attention()).
+    bool bf16 = true;
 };
 
 // Fused attention: online softmax over key blocks; the nq × nk scores are never stored. Without

@@ -16,27 +16,6 @@
 namespace korvan {
 namespace {
 
-void gemvRows(const float* x, const WeightMatrix& w, std::size_t begin, std::size_t end, float* y) {
-    const KernelTable& k = kernels();
-    const std::size_t cols = w.cols();
-    const std::size_t rows = end - begin;
-    switch (w.type()) {
-    case WeightType::f32:
-        k.gemvF32(x, static_cast<const float*>(w.row(begin)), cols, rows, y);
-        return;
-    case WeightType::f16:
-        k.gemvF16(x, static_cast<const uint16_t*>(w.row(begin)), cols, rows, y);
-        return;
-    case WeightType::bf16:
-        k.gemvBf16(x, static_cast<const uint16_t*>(w.row(begin)), cols, rows, y);
-        return;
-    case WeightType::int8:
-        k.gemvInt8(x, static_cast<const int8_t*>(w.row(begin)), w.rowScales() + begin, cols, rows,
-                   y);
-        return;
-    }
-}
-
 void storeRow(const float* product, const float* bias, float* y, std::size_t n,
               Accumulate accumulate) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -45,20 +24,51 @@ void storeRow(const float* product, const float* bias, float* y, std::size_t n,
     }
 }
 
-void matmulGemv(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+// Products of weight rows [begin, end) with all m rows of x into product ([m][end - begin]).
+void productRows(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+                 std::size_t begin, std::size_t end, float* product) {
+    const KernelTable& k = kernels();
+    const std::size_t cols = w.cols();
+    const std::size_t rows = end - begin;
+    switch (w.type()) {
+    case WeightType::f32:
+        k.gemmF32(x, ldx, m, static_cast<const float*>(w.row(begin)), cols, rows, product, rows);
+        return;
+    case WeightType::f16:
+        k.gemmF16(x, ldx, m, static_cast<const uint16_t*>(w.row(begin)), cols, rows, product, rows);
+        return;
+    case WeightType::bf16:
+        for (std::size_t i = 0; i < m; ++i) {
+            k.gemvBf16(x + i * ldx, static_cast<const uint16_t*>(w.row(begin)), cols, rows,
+                       product + i * rows);
+        }
+        return;
+    case WeightType::int8:
+        k.gemmInt8(x, ldx, m, static_cast<const int8_t*>(w.row(begin)), w.rowScales() + begin, cols,
+                   rows, product, rows);
+        return;
+    }
+}
+
+// Few rows: every weight is read once from memory for all of them, and each row's result is
+// the same whatever the other rows are.
+void matmulRows(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
                 const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
     const std::size_t n = w.rows();
-    // Pieces of rows small enough to balance two threads and to stay in cache for the m passes.
+    // Pieces of rows small enough to balance two threads and to stay in cache for the m rows.
     std::size_t grain = std::max<std::size_t>(16, n / (computeThreads() * 8));
     grain = (grain + 15) / 16 * 16;
     parallelRanges(n, grain, [&](std::size_t begin, std::size_t end) {
-        float product[1024];
-        for (std::size_t chunk = begin; chunk < end; chunk += 1024) {
-            const std::size_t chunkEnd = std::min(end, chunk + 1024);
+        constexpr std::size_t kProductFloats = 8192;
+        float product[kProductFloats];
+        const std::size_t chunkRows = std::max<std::size_t>(4, kProductFloats / m / 4 * 4);
+        for (std::size_t chunk = begin; chunk < end; chunk += chunkRows) {
+            const std::size_t chunkEnd = std::min(end, chunk + chunkRows);
+            const std::size_t rows = chunkEnd - chunk;
+            productRows(x, m, ldx, w, chunk, chunkEnd, product);
             for (std::size_t i = 0; i < m; ++i) {
-                gemvRows(x + i * ldx, w, chunk, chunkEnd, product);
-                storeRow(product, bias ? bias + chunk : nullptr, y + i * ldy + chunk,
-                         chunkEnd - chunk, accumulate);
+                storeRow(product + i * rows, bias ? bias + chunk : nullptr, y + i * ldy + chunk,
+                         rows, accumulate);
             }
         }
     });
@@ -199,8 +209,9 @@ void matmul(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& 
     if (m == 0 || w.rows() == 0) {
         return;
     }
-    if (m <= kGemvRowLimit) {
-        matmulGemv(x, m, ldx, w, bias, y, ldy, accumulate);
+    const std::size_t rowLimit = w.type() == WeightType::bf16 ? kGemvRowLimit : kStepRowLimit;
+    if (m <= rowLimit) {
+        matmulRows(x, m, ldx, w, bias, y, ldy, accumulate);
     } else if (w.type() == WeightType::bf16) {
         matmulBf16(x, m, ldx, w, bias, y, ldy, accumulate);
     } else {

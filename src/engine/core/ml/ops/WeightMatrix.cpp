@@ -3,6 +3,7 @@
 #include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/ops/Parallel.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,8 +25,31 @@ const char* weightTypeName(WeightType type) {
     return "unknown";
 }
 
+namespace {
+
+bool exactFromEnvironment() {
+    const char* value = std::getenv("VENDRA_EXACT_ARITHMETIC");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+std::atomic<bool>& exactSetting() {
+    static std::atomic<bool> exact{exactFromEnvironment()};
+    return exact;
+}
+
+} // namespace
+
+bool exactArithmetic() {
+    return exactSetting().load(std::memory_order_relaxed);
+}
+
+void setExactArithmetic(bool exact) {
+    exactSetting().store(exact, std::memory_order_relaxed);
+}
+
 WeightType preferredWeightType() {
-    return activeIsaLevel() >= IsaLevel::avx512bf16 ? WeightType::bf16 : WeightType::f16;
+    return activeIsaLevel() >= IsaLevel::avx512bf16 && !exactArithmetic() ? WeightType::bf16
+                                                                          : WeightType::f16;
 }
 
 namespace {

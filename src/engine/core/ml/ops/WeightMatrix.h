@@ -12,8 +12,16 @@ enum class WeightType { f32, f16, bf16, int8 };
 
 const char* weightTypeName(WeightType type);
 
-// The 16-bit form weights are converted to at load time for the active kernel level: bf16 where
-// the processor computes in bf16 natively, IEEE half otherwise.
+// Exact arithmetic keeps float16 and float32 weights as IEEE half and every product and attention
+// in float: no bf16 rounding anywhere, results at the float16 floor of the reference. Off by
+// default; on where the environment variable VENDRA_EXACT_ARITHMETIC is set (to anything but
+// "" or "0") or after setExactArithmetic(true). Models read it when they are loaded.
+bool exactArithmetic();
+void setExactArithmetic(bool exact);
+
+// The 16-bit form weights of large products (the encoder, the cross-attention projections) are
+// converted to at load time: bf16 where the processor computes in bf16 natively and arithmetic
+// is not exact, IEEE half otherwise.
 WeightType preferredWeightType();
 
 // A [rows, cols] row-major weight matrix in one aligned buffer, converted once at load time to
