@@ -7,6 +7,7 @@
 #include "engine/WhisperError.h"
 #include "engine/core/FoundationExtensions.h"
 #include "engine/core/Logging.h"
+#include "engine/core/ml/models/TextDecoderModel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <optional>
 
 namespace parlet {
 
@@ -442,6 +444,14 @@ DecodingResult TextDecoder::decodeText(const std::shared_ptr<MLMultiArray>& from
     earlyStopActor_.set(false, windowId);
     const auto window = std::make_shared<WindowLifetime>();
 
+    // While this window decodes, its steps are batched with those of the windows other workers
+    // decode on the same model at the same time (one pass over the weights for all of them).
+    const auto decoderModel = model();
+    std::optional<korvan::TextDecoderModel::DecodingWindow> batchedSteps;
+    if (const auto* native = dynamic_cast<const korvan::TextDecoderModel*>(decoderModel.get())) {
+        batchedSteps.emplace(*native);
+    }
+
     TranscriptionTimings timings;
     bool hasAlignment = false;
     bool isFirstTokenLogProbTooLow = false;
@@ -596,6 +606,7 @@ DecodingResult TextDecoder::decodeText(const std::shared_ptr<MLMultiArray>& from
             break;
         }
     }
+    batchedSteps.reset();
 
     {
         std::lock_guard lock(window->mutex);

@@ -204,13 +204,16 @@ double relativeDeviation(const std::string& what, const float* expected, int64_t
 // computes in float64 from the same float16 inputs; the runtime multiplies bf16 operands with
 // float32 accumulation where the CPU offers bf16 (2^-9 relative per operand) and rounds every
 // output to float16 (2^-11). Worst deviations measured over the f32, f16 and int8 models on an
-// AVX-512 bf16 machine: encoder 3.3e-3, logits 6.0e-3, cache updates 6.0e-3, alignment weights
-// 7.4e-3 (int8 weights, multiplied in float32, stay below 2.1e-3). The bounds leave about 3x
-// margin. Faults stand far above them: the token at the neighbouring position's embedding moves
+// AVX-512 bf16 machine: encoder 3.3e-3, logits 3.8e-3, cache updates 4.4e-3, alignment weights
+// 6.6e-3 (the decoder step itself computes in float; its inputs carry the encoder's and the
+// cross-attention's bf16 rounding). The bounds leave about 3x margin. Faults stand far above them: the token at the neighbouring position's embedding moves
 // logits by 0.16, a layer-norm epsilon of 1e-3 by 0.06, averaging one alignment head instead of
 // both moves the weights by 0.9. (The bounds cannot tell the exact GELU from its tanh form,
 // 2e-4; the op tests do.)
 constexpr double encoderTolerance = 1e-2;
+// The int8 model's encoder also rounds its activations to int8 (a scale per frame) for the
+// integer products: measured 8.3e-3.
+constexpr double compactEncoderTolerance = 2.5e-2;
 constexpr double logitsTolerance = 2e-2;
 constexpr double cacheUpdateTolerance = 2e-2;
 constexpr double alignmentTolerance = 2e-2;
@@ -284,7 +287,8 @@ TEST_P(ReferenceModel, EncoderAndDecoderStepsMatchReference) {
                               return encoderOutput->get(
                                   {0, i / encoderColumns, 0, i % encoderColumns * encoderStride});
                           }),
-        encoderTolerance, encoderReference.as<float>(), encoderReference.count());
+        name == "test_int8" ? compactEncoderTolerance : encoderTolerance,
+        encoderReference.as<float>(), encoderReference.count());
 
     auto decoder = model.load("TextDecoder");
     const int64_t channels = *decoder->description().inputDimension("key_cache", 1);
@@ -355,6 +359,72 @@ INSTANTIATE_TEST_SUITE_P(Precisions, ReferenceModel,
                                             ::testing::Values(Mode::fast, Mode::exact,
                                                               Mode::exactBaseline)),
                          caseName);
+
+// The compact model (the same weights as int8 with a scale per row, multiplied on the int8
+// kernels) against the float16 model: logits within a stated tolerance of the float16 reference
+// and the same greedy token at every step as the float16 model run here.
+TEST(CompactModel, FollowsTheHalfModel) {
+    auto halfFixture = SafeTensors::open(fixtureFolder / "test_f16.safetensors");
+    auto compactFixture = SafeTensors::open(fixtureFolder / "test_int8.safetensors");
+    const auto& metadata = halfFixture->metadata();
+    GeneratedModel half(json::parse(metadata.at("generator_arguments")), "half");
+    GeneratedModel compact(json::parse(compactFixture->metadata().at("generator_arguments")),
+                           "compact");
+    auto audio = testSignal(static_cast<uint64_t>(metadataInt(*halfFixture, "signal_seed")));
+    auto mel = half.load("MelSpectrogram")
+                   ->prediction({{"audio", audio}})
+                   .featureValue("melspectrogram_features");
+    auto tokens = json::parse(metadata.at("token_ids")).get<std::vector<int32_t>>();
+    auto positions = json::parse(metadata.at("positions")).get<std::vector<int32_t>>();
+
+    // Logits of every step of one model, vocabulary-long rows.
+    const auto run = [&](const GeneratedModel& model) {
+        auto encoderOutput = model.load("AudioEncoder")
+                                 ->prediction({{"melspectrogram_features", mel}})
+                                 .featureValue("encoder_output_embeds");
+        auto decoder = model.load("TextDecoder");
+        const int64_t channels = *decoder->description().inputDimension("key_cache", 1);
+        auto keyCache = staleCache(
+            static_cast<uint64_t>(metadataInt(*halfFixture, "key_cache_seed")), channels);
+        auto valueCache = staleCache(
+            static_cast<uint64_t>(metadataInt(*halfFixture, "value_cache_seed")), channels);
+        std::vector<std::vector<float>> logits;
+        for (std::size_t step = 0; step < tokens.size(); ++step) {
+            auto out = decoder->prediction(
+                stepInputs(tokens[step], positions[step], keyCache, valueCache, encoderOutput));
+            const MLMultiArray& l = *out.featureValue("logits");
+            std::vector<float> row(static_cast<std::size_t>(l.count()));
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                row[i] = static_cast<float>(l.get(static_cast<int64_t>(i)));
+            }
+            logits.push_back(std::move(row));
+            writeCacheColumn(*keyCache, *out.featureValue("key_cache_updates"), positions[step]);
+            writeCacheColumn(*valueCache, *out.featureValue("value_cache_updates"),
+                             positions[step]);
+        }
+        return logits;
+    };
+    const auto halfLogits = run(half);
+    const auto compactLogits = run(compact);
+
+    const SafeTensor& reference = halfFixture->at("logits");
+    const int64_t columns = reference.shape[1];
+    const int stride = metadataInt(*halfFixture, "logits_stride");
+    for (std::size_t step = 0; step < tokens.size(); ++step) {
+        SCOPED_TRACE("position " + std::to_string(positions[step]));
+        const auto& row = compactLogits[step];
+        // Measured: 1.5e-2 to 2.6e-2, what rounding the weights to int8 alone moves the
+        // float16 reference by (1.5e-2 to 2.7e-2, between the two reference fixtures).
+        EXPECT_LE(relativeDeviation("compact logits against the float16 reference",
+                                    reference.as<float>() + int64_t(step) * columns, columns,
+                                    [&](int64_t i) { return row[std::size_t(i * stride)]; }),
+                  4e-2);
+        const auto argmax = [](const std::vector<float>& v) {
+            return std::max_element(v.begin(), v.end()) - v.begin();
+        };
+        EXPECT_EQ(argmax(row), argmax(halfLogits[step]));
+    }
+}
 
 #endif
 

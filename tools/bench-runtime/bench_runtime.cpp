@@ -195,6 +195,8 @@ double decodeTokensPerSecond(const MLModel& decoder, const MLMultiArray& encoded
         encoders.push_back(copy);
         prepared.push_back(model.crossAttention(copy));
     }
+    const std::size_t stepsBefore = model.batchedSteps();
+    const std::size_t batchesBefore = model.batches();
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     const auto start = Clock::now();
@@ -225,6 +227,10 @@ double decodeTokensPerSecond(const MLModel& decoder, const MLMultiArray& encoded
         t.join();
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (batched && windows > 1) {
+        std::fprintf(stderr, "%d windows: %zu steps in %zu batches\n", windows,
+                     model.batchedSteps() - stepsBefore, model.batches() - batchesBefore);
+    }
     return windows * kThroughputTokens / elapsed;
 }
 

@@ -114,6 +114,8 @@ def print_table(values, sizes):
             cells = "".join(f"{format_value(what, v):>13}" for v in row)
             print(f"{size:<15} {what:<18}{cells}{ratios}")
     print()
+    print_bounds(values, sizes)
+    print()
     print("targets:")
     failures = 0
     for what, target_sizes, reference, limit in TARGETS:
@@ -132,11 +134,34 @@ def print_table(values, sizes):
     return failures
 
 
+def print_bounds(values, sizes):
+    """The native figures against what bounds them on this machine (measured in the same run)."""
+    read = values.get((NATIVE, "machine", "read_gb_per_s"))
+    peak = values.get((NATIVE, "machine", "bf16_peak_gflops"))
+    print(f"machine: read bandwidth {read or 0:.1f} GB/s (all compute threads), "
+          f"bf16 dot-product peak {peak or 0:.0f} GFLOP/s")
+    for size in sizes:
+        get = lambda what: values.get((NATIVE, size, what))
+        gflops, step_gbs = get("encoder_gflops"), get("decoder_step_gb_per_s")
+        one, batched = get("decode_tokens_per_s_1"), get("decode_tokens_per_s_16_batched")
+        unbatched = get("decode_tokens_per_s_16_unbatched")
+        if gflops and peak:
+            print(f"  {size}: encoder {gflops:.0f} GFLOP/s = {100 * gflops / peak:.0f} % of peak")
+        if step_gbs and read:
+            print(f"  {size}: decoder step reads {step_gbs:.1f} GB/s = "
+                  f"{100 * step_gbs / read:.0f} % of the read bandwidth")
+        if one and batched:
+            print(f"  {size}: decoding tokens/s: 1 window {one:.1f}, 16 batched {batched:.1f} "
+                  f"({batched / one:.1f}x), 16 unbatched {unbatched or 0:.1f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=Path, default=ROOT / "build" / "bench")
     parser.add_argument("--models", type=Path, default=ROOT / "build" / "bench-models")
     parser.add_argument("--sizes", nargs="+", default=["tiny", "small", "large-v3-turbo"])
+    parser.add_argument("--native-only", action="store_true",
+                        help="skip the PyTorch reference (the native figures and their bounds)")
     args = parser.parse_args()
 
     build_tools(args.build)
@@ -147,7 +172,7 @@ def main():
     )
     env = dict(os.environ)
     env["LD_LIBRARY_PATH"] = OPENBLAS_OPENMP + os.pathsep + env.get("LD_LIBRARY_PATH", "")
-    records += run_json_lines(
+    records += [] if args.native_only else run_json_lines(
         ["/usr/bin/python3", ROOT / "tests" / "reference" / "bench_reference.py",
          "--models", args.models, "--sizes", *args.sizes],
         env=env,

@@ -141,6 +141,25 @@ TEST_F(KernelDispatchTest, BatchedProductRowsEqualSingleRowProducts) {
     }
 }
 
+TEST_F(KernelDispatchTest, Int8QuantisationAgreesAndStaysWithinHalfAStep) {
+    const std::size_t n = 83;
+    auto x = randomVector(n, 14, 3.0f);
+    x[40] = -11.0f; // the largest magnitude, negative
+    std::vector<int8_t> a(n), b(n);
+    const float scaleA = base.quantizeInt8(x.data(), a.data(), n);
+    const float scaleB = wide.quantizeInt8(x.data(), b.data(), n);
+    EXPECT_EQ(scaleA, scaleB);
+    EXPECT_EQ(a, b);
+    EXPECT_FLOAT_EQ(scaleA, 11.0f / 127.0f);
+    EXPECT_EQ(a[40], -127);
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_LE(std::abs(a[i] * scaleA - x[i]), scaleA * 0.5f + 1e-6f) << i;
+    }
+    std::vector<float> zeros(n, 0.0f);
+    EXPECT_EQ(base.quantizeInt8(zeros.data(), a.data(), n), 1.0f);
+    EXPECT_EQ(a, std::vector<int8_t>(n, 0));
+}
+
 TEST_F(KernelDispatchTest, ElementwiseKernelsAgree) {
     const std::size_t n = 101;
     const auto x = randomVector(n, 3, 4.0f);

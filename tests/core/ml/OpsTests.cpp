@@ -63,8 +63,11 @@ TEST_P(MatMulTest, MatchesNaiveProduct) {
         }
     }
     matmul(x.data(), m, ldx, w, withBias ? bias.data() : nullptr, y.data(), ldy, accumulate);
-    const bool roundedActivations = type == WeightType::bf16 && m > kGemvRowLimit;
-    const double tolerance = roundedActivations ? 1e-2 : 1e-5;
+    // Larger products round x: to bf16 for bf16 weights, to int8 (a scale per row, so half a
+    // step of largest/127 per element) for int8 weights.
+    const bool bf16Activations = type == WeightType::bf16 && m > kGemvRowLimit;
+    const bool int8Activations = type == WeightType::int8 && m > kStepRowLimit;
+    const double tolerance = bf16Activations ? 1e-2 : int8Activations ? 2e-2 : 1e-5;
     for (std::size_t i = 0; i < m; ++i) {
         for (std::size_t r = 0; r < n; ++r) {
             EXPECT_NEAR(y[i * ldy + r], expected[i * ldy + r],

@@ -79,6 +79,8 @@ struct KernelTable {
     void (*f32ToBf16)(const float* src, uint16_t* dst, std::size_t n); // round to nearest even
     void (*bf16ToF32)(const uint16_t* src, float* dst, std::size_t n);
     void (*int8ToF32)(const int8_t* src, float scale, float* dst, std::size_t n);
+    // dst = round(src / scale) with scale = max |src| / 127 (1 for an all-zero row); returns it.
+    float (*quantizeInt8)(const float* src, int8_t* dst, std::size_t n);
 
     // y = (x - mean) / sqrt(var + eps) * gamma + beta over one row of n.
     void (*layerNormRow)(const float* x, const float* gamma, const float* beta, float* y,

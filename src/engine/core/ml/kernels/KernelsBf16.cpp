@@ -30,9 +30,16 @@ inline float maxf(float a, float b) {
     return a > b ? a : b;
 }
 
-// Pairs of bf16 values of one row, as 32-bit words ready to broadcast.
+// Pairs of bf16 values of one row, as 32-bit words ready to broadcast: the row rounded to bf16 in
+// order (round to nearest even), 32 values per instruction.
 inline void packPairs(const float* x, std::size_t n, uint32_t* out) {
-    for (std::size_t i = 0; i < n; i += 2) {
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m512bh pairs =
+            _mm512_cvtne2ps_pbh(_mm512_loadu_ps(x + i + 16), _mm512_loadu_ps(x + i));
+        _mm512_storeu_si512(out + i / 2, reinterpret_cast<__m512i>(pairs));
+    }
+    for (; i < n; i += 2) {
         out[i / 2] =
             static_cast<uint32_t>(toBf16(x[i])) | (static_cast<uint32_t>(toBf16(x[i + 1])) << 16);
     }

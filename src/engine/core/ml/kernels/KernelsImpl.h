@@ -197,6 +197,28 @@ inline void int8ToF32(const int8_t* src, float scale, float* dst, std::size_t n)
     }
 }
 
+inline float quantizeInt8(const float* src, int8_t* dst, std::size_t n) {
+    float largest = 0.0f;
+    std::size_t i = 0;
+    Vec::F m = Vec::zero();
+    for (; i + Vec::width <= n; i += Vec::width) {
+        m = Vec::max(m, Vec::abs(Vec::load(src + i)));
+    }
+    largest = Vec::reduceMax(m);
+    for (; i < n; ++i) {
+        largest = scalar::maxf(largest, __builtin_fabsf(src[i]));
+    }
+    const float scale = largest > 0.0f ? largest / 127.0f : 1.0f;
+    const Vec::F inverse = Vec::set1(1.0f / scale);
+    for (i = 0; i + Vec::width <= n; i += Vec::width) {
+        Vec::storeInt8(dst + i, Vec::mul(Vec::load(src + i), inverse));
+    }
+    for (; i < n; ++i) {
+        dst[i] = static_cast<int8_t>(__builtin_nearbyintf(src[i] / scale));
+    }
+    return scale;
+}
+
 inline float sum(const float* x, std::size_t n) {
     std::size_t i = 0;
     Vec::F a = Vec::zero();
@@ -659,6 +681,7 @@ constexpr KernelTable makeTable(IsaLevel level) {
     t.f32ToBf16 = f32ToBf16;
     t.bf16ToF32 = bf16ToF32;
     t.int8ToF32 = int8ToF32;
+    t.quantizeInt8 = quantizeInt8;
     t.layerNormRow = layerNormRow;
     t.gelu = gelu;
     t.softmaxRow = softmaxRow;

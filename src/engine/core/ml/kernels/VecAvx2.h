@@ -53,6 +53,13 @@ struct Vec {
         return _mm256_cvtepi32_ps(
             _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     }
+    // Rounded to the nearest integer and saturated to int8.
+    static void storeInt8(int8_t* p, F v) {
+        const __m256i words = _mm256_cvtps_epi32(v);
+        const __m128i shorts =
+            _mm_packs_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(shorts, shorts));
+    }
     static void storeF16(uint16_t* p, F v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                          _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));

@@ -19,9 +19,11 @@ void StepGatherer::submit(Item& item, bool firstStep, const RunBatch& run) {
     item.error = nullptr;
     pending_.push_back(&item);
     while (!item.done) {
-        // Patience counts from the later of this step's arrival and the end of the last batch:
-        // the members of that batch need a moment to come back with their next steps.
-        const auto deadline = std::max(arrival, lastBatchEnd_) + patience_;
+        // Patience counts from the later of this step's arrival and the end of the last batch
+        // (its members need a moment to come back with their next steps), and lasts as long as
+        // that batch took, at least the minimum: on a busy machine everything takes longer.
+        const auto deadline = std::max(arrival, lastBatchEnd_) +
+                              std::max<Clock::duration>(patience_, lastBatchDuration_);
         if (running_) {
             changed_.wait(lock, [&] { return item.done || !running_; });
             continue;
@@ -38,6 +40,7 @@ void StepGatherer::submit(Item& item, bool firstStep, const RunBatch& run) {
         ++batches_;
         steps_ += batch.size();
         lock.unlock();
+        const auto start = Clock::now();
         std::exception_ptr error;
         try {
             run(batch);
@@ -45,6 +48,7 @@ void StepGatherer::submit(Item& item, bool firstStep, const RunBatch& run) {
             error = std::current_exception();
         }
         lock.lock();
+        lastBatchDuration_ = Clock::now() - start;
         for (Item* done : batch) {
             done->error = error;
             done->done = true;

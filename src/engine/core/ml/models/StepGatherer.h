@@ -14,9 +14,10 @@ namespace korvan {
 // by one of them. Members are the windows decoding on one model at the same time; a member
 // counts from its first step until it leaves. A step waits until every counted member has a
 // step waiting, then the thread that completes the set runs them all; a member alone therefore
-// runs at once. A step kept waiting longer than the patience while no batch runs (a member busy
-// with other work between its steps) goes ahead with the steps that are there. One batch runs
-// at a time.
+// runs at once. A step kept waiting while no batch runs for longer than the patience (the
+// minimum given here, or the last batch's duration if longer) goes ahead with the steps that are
+// there: a member busy with other work between its steps is not waited for. One batch runs at a
+// time.
 class StepGatherer {
 public:
     struct Item {
@@ -49,6 +50,7 @@ private:
     std::vector<Item*> pending_;
     bool running_ = false;
     Clock::time_point lastBatchEnd_{};
+    Clock::duration lastBatchDuration_{};
     std::size_t batches_ = 0;
     std::size_t steps_ = 0;
 };

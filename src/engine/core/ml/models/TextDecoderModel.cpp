@@ -7,6 +7,8 @@
 #include "engine/core/ml/ops/Parallel.h"
 #include "engine/core/ml/ops/Transpose.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvan {
@@ -164,11 +166,29 @@ struct TextDecoderModel::Step : StepGatherer::Item {
 };
 
 namespace {
+
 thread_local TextDecoderModel::DecodingWindow* currentWindow = nullptr;
+
+std::atomic<bool>& batchingSetting() {
+    static std::atomic<bool> enabled{[] {
+        const char* value = std::getenv("VENDRA_BATCH_WINDOWS");
+        return !value || std::strcmp(value, "0") != 0;
+    }()};
+    return enabled;
+}
+
 } // namespace
 
+void TextDecoderModel::setWindowBatching(bool enabled) {
+    batchingSetting().store(enabled);
+}
+
+bool TextDecoderModel::windowBatching() {
+    return batchingSetting().load();
+}
+
 TextDecoderModel::DecodingWindow::DecodingWindow(const TextDecoderModel& model)
-    : model_(model), outer_(currentWindow) {
+    : model_(model), outer_(currentWindow), batching_(windowBatching()) {
     currentWindow = this;
 }
 
@@ -221,7 +241,7 @@ TextDecoderModel::Step TextDecoderModel::prepareStep(const MLFeatureProvider& in
 MLFeatureProvider TextDecoderModel::prediction(const MLFeatureProvider& inputs) const {
     Step step = prepareStep(inputs);
     DecodingWindow* window = currentWindow;
-    if (!window || &window->model_ != this) {
+    if (!window || &window->model_ != this || !window->batching_) {
         runSteps({&step});
         return std::move(step.result);
     }

@@ -45,12 +45,18 @@ public:
         friend class TextDecoderModel;
         const TextDecoderModel& model_;
         DecodingWindow* outer_;
+        bool batching_;
         bool stepped_ = false;
     };
 
     // Bytes of the weights one step reads (every block's step products and the output
     // projection; not the cross-attention projections, used once per window).
     std::size_t stepWeightBytes() const;
+
+    // Batching across windows is on unless switched off here or by the environment variable
+    // VENDRA_BATCH_WINDOWS=0 (benchmarks compare); switched off, a DecodingWindow changes nothing.
+    static void setWindowBatching(bool enabled);
+    static bool windowBatching();
 
     // Batched steps run so far and the steps in them (tests and benchmarks).
     std::size_t batchedSteps() const { return gatherer_.steps(); }

@@ -78,7 +78,8 @@ void matmulRows(const float* x, std::size_t m, std::size_t ldx, const WeightMatr
 struct PrimitiveKey {
     std::size_t m, k, n, ldy;
     bool accumulate, bias;
-    auto tie() const { return std::tie(m, k, n, ldy, accumulate, bias); }
+    bool int8 = false; // int8 × int8 → int32 instead of bf16 × bf16 → float
+    auto tie() const { return std::tie(m, k, n, ldy, accumulate, bias, int8); }
     bool operator<(const PrimitiveKey& o) const { return tie() < o.tie(); }
 };
 
@@ -87,14 +88,14 @@ dnnl::engine& cpuEngine() {
     return engine;
 }
 
-struct Bf16Product {
+struct Product {
     dnnl::matmul::primitive_desc pd;
     dnnl::matmul primitive;
 };
 
-Bf16Product bf16Primitive(const PrimitiveKey& key) {
+Product productPrimitive(const PrimitiveKey& key) {
     static std::mutex mutex;
-    static std::map<PrimitiveKey, Bf16Product> cache;
+    static std::map<PrimitiveKey, Product> cache;
     std::lock_guard lock(mutex);
     auto found = cache.find(key);
     if (found != cache.end()) {
@@ -105,10 +106,12 @@ Bf16Product bf16Primitive(const PrimitiveKey& key) {
     const auto m = static_cast<dnnl::memory::dim>(key.m);
     const auto k = static_cast<dnnl::memory::dim>(key.k);
     const auto n = static_cast<dnnl::memory::dim>(key.n);
-    dnnl::memory::desc src({m, k}, dt::bf16, dims{k, 1});
-    dnnl::memory::desc weights({k, n}, dt::bf16, dims{1, k});
+    const dt operands = key.int8 ? dt::s8 : dt::bf16;
+    dnnl::memory::desc src({m, k}, operands, dims{k, 1});
+    dnnl::memory::desc weights({k, n}, operands, dims{1, k});
     dnnl::memory::desc bias({1, n}, dt::f32, dims{n, 1});
-    dnnl::memory::desc dst({m, n}, dt::f32, dims{static_cast<dnnl::memory::dim>(key.ldy), 1});
+    dnnl::memory::desc dst({m, n}, key.int8 ? dt::s32 : dt::f32,
+                           dims{static_cast<dnnl::memory::dim>(key.ldy), 1});
     dnnl::primitive_attr attr;
     // Each call brings its own scratchpad: one primitive runs on several threads at once.
     attr.set_scratchpad_mode(dnnl::scratchpad_mode::user);
@@ -120,7 +123,7 @@ Bf16Product bf16Primitive(const PrimitiveKey& key) {
     auto desc = key.bias ? dnnl::matmul::desc(src, weights, bias, dst)
                          : dnnl::matmul::desc(src, weights, dst);
     dnnl::matmul::primitive_desc pd(desc, attr, cpuEngine());
-    Bf16Product product{pd, dnnl::matmul(pd)};
+    Product product{pd, dnnl::matmul(pd)};
     cache.emplace(key, product);
     return product;
 }
@@ -145,7 +148,7 @@ void matmulBf16(const float* x, std::size_t m, std::size_t ldx, const WeightMatr
             kernels().f32ToBf16(x + (begin + i) * ldx, src.get() + i * k, k);
         }
         const PrimitiveKey key{rows, k, n, ldy, accumulate == Accumulate::yes, bias != nullptr};
-        const Bf16Product product = bf16Primitive(key);
+        const Product product = productPrimitive(key);
         const dnnl::matmul::primitive_desc& pd = product.pd;
         dnnl::engine& engine = cpuEngine();
         dnnl::memory srcMem(pd.src_desc(), engine, src.get());
@@ -163,6 +166,51 @@ void matmulBf16(const float* x, std::size_t m, std::size_t ldx, const WeightMatr
         dnnl::stream stream(engine);
         product.primitive.execute(stream, args);
         stream.wait();
+    });
+}
+
+// int8 weights, many rows: each row of x quantised to int8 with its own scale (its largest
+// magnitude ↦ 127), the product in integers on the processor's int8 dot-product instructions
+// (oneDNN picks them: AVX-512 VNNI, AVX-VNNI, or plain AVX2 elsewhere), then scaled back per row
+// and column in float.
+void matmulInt8(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
+                const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
+    const std::size_t k = w.cols();
+    const std::size_t n = w.rows();
+    const float* columnScale = w.rowScales();
+    parallelRanges(m, rowBlock(m), [&](std::size_t begin, std::size_t end) {
+        omp_set_num_threads(1);
+        const std::size_t rows = end - begin;
+        auto src = uninitialized<int8_t>(rows * k);
+        std::vector<float> rowScale(rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            rowScale[i] = kernels().quantizeInt8(x + (begin + i) * ldx, src.get() + i * k, k);
+        }
+        auto dst = uninitialized<int32_t>(rows * n);
+        const PrimitiveKey key{rows, k, n, n, false, false, true};
+        const Product product = productPrimitive(key);
+        const dnnl::matmul::primitive_desc& pd = product.pd;
+        dnnl::engine& engine = cpuEngine();
+        std::unordered_map<int, dnnl::memory> args{
+            {DNNL_ARG_SRC, dnnl::memory(pd.src_desc(), engine, src.get())},
+            {DNNL_ARG_WEIGHTS,
+             dnnl::memory(pd.weights_desc(), engine, const_cast<void*>(w.data()))},
+            {DNNL_ARG_DST, dnnl::memory(pd.dst_desc(), engine, dst.get())}};
+        auto scratchpad = uninitialized<std::byte>(pd.scratchpad_desc().get_size());
+        args.emplace(DNNL_ARG_SCRATCHPAD,
+                     dnnl::memory(pd.scratchpad_desc(), engine, scratchpad.get()));
+        dnnl::stream stream(engine);
+        product.primitive.execute(stream, args);
+        stream.wait();
+        for (std::size_t i = 0; i < rows; ++i) {
+            const int32_t* in = dst.get() + i * n;
+            float* out = y + (begin + i) * ldy;
+            const float s = rowScale[i];
+            for (std::size_t c = 0; c < n; ++c) {
+                const float v = float(in[c]) * s * columnScale[c] + (bias ? bias[c] : 0.0f);
+                out[c] = accumulate == Accumulate::yes ? out[c] + v : v;
+            }
+        }
     });
 }
 
@@ -214,6 +262,8 @@ void matmul(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& 
         matmulRows(x, m, ldx, w, bias, y, ldy, accumulate);
     } else if (w.type() == WeightType::bf16) {
         matmulBf16(x, m, ldx, w, bias, y, ldy, accumulate);
+    } else if (w.type() == WeightType::int8 && !exactArithmetic()) {
+        matmulInt8(x, m, ldx, w, bias, y, ldy, accumulate);
     } else {
         matmulPanels(x, m, ldx, w, bias, y, ldy, accumulate);
     }

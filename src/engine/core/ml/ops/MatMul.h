@@ -13,7 +13,9 @@ enum class Accumulate { no, yes };
 // A few rows of x (a decoder step, or the steps of several windows batched) read every weight
 // once with the row kernels (weights converted on the fly, float accumulation), and each row's
 // result is bit for bit what that row alone would give; more rows go to a blocked matrix product
-// (oneDNN, bf16 with f32 accumulation for bf16 weights). Runs on the shared compute pool.
+// (oneDNN: bf16 with f32 accumulation for bf16 weights; for int8 weights, rows of x quantised to
+// int8 with a scale each and integer products, unless arithmetic is exact). Runs on the shared
+// compute pool.
 void matmul(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
             const float* bias, float* y, std::size_t ldy, Accumulate accumulate = Accumulate::no);
 
