@@ -11,6 +11,8 @@ extern const KernelTable table;
 namespace isa_avx512bf16 {
 float dotProductPeakLoop(std::size_t rounds);
 void attention(const AttentionBf16Args& args, float* scratch);
+void packAttention(const float* k, std::size_t ldk, const float* v, std::size_t ldv, std::size_t nk,
+                   std::size_t d, std::size_t stride, uint16_t* keys, uint16_t* values);
 void gemv(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
 } // namespace isa_avx512bf16
 
@@ -37,6 +39,7 @@ const KernelTable& kernelsFor(IsaLevel level) {
         KernelTable t = isa_avx512::table;
         t.level = IsaLevel::avx512bf16;
         t.attentionBf16 = isa_avx512bf16::attention;
+        t.packAttentionBf16 = isa_avx512bf16::packAttention;
         t.gemvBf16 = isa_avx512bf16::gemv;
         return t;
     }();

@@ -99,6 +99,11 @@ struct KernelTable {
     void (*attentionF16)(const AttentionArgs<uint16_t>& args, float* scratch);
     // Only where the processor has AVX512_BF16; null otherwise.
     void (*attentionBf16)(const AttentionBf16Args& args, float* scratch);
+    // One head's keys and values ([nk][ldk], [nk][ldv] floats of d features, d a multiple of 64
+    // up to 1024) packed for attentionBf16 with keyStride `stride`. Null where attentionBf16 is.
+    void (*packAttentionBf16)(const float* k, std::size_t ldk, const float* v, std::size_t ldv,
+                              std::size_t nk, std::size_t d, std::size_t stride, uint16_t* keys,
+                              uint16_t* values);
 };
 
 // Benchmark probe: `rounds` × 12 × 32 × 2 floating-point operations of the AVX512_BF16

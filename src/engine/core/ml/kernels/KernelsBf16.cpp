@@ -259,6 +259,48 @@ float dotProductPeakLoop(std::size_t rounds) {
     return _mm512_reduce_add_ps(sum);
 }
 
+// One head's keys and values in the layout of AttentionBf16Args, keys 16 at a time: each key's
+// features rounded to bf16 pairs in a small block, then every feature pair gathered across the
+// 16 keys into one store. Values: two keys' rows interleaved 16 features at a time.
+void packAttention(const float* k, std::size_t ldk, const float* v, std::size_t ldv, std::size_t nk,
+                   std::size_t d, std::size_t stride, uint16_t* keys, uint16_t* values) {
+    const std::size_t half = d / 2;
+    uint32_t block[16 * 512];
+    auto* keyWords = reinterpret_cast<uint32_t*>(keys);
+    const __m512i rows =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                           _mm512_set1_epi32(static_cast<int>(half)));
+    for (std::size_t j0 = 0; j0 < stride; j0 += 16) {
+        for (std::size_t j = 0; j < 16; ++j) {
+            if (j0 + j < nk) {
+                packPairs(k + (j0 + j) * ldk, d, block + j * half);
+            } else {
+                __builtin_memset(block + j * half, 0, half * sizeof(uint32_t));
+            }
+        }
+        for (std::size_t p = 0; p < half; ++p) {
+            const __m512i index = _mm512_add_epi32(rows, _mm512_set1_epi32(static_cast<int>(p)));
+            _mm512_storeu_si512(keyWords + p * stride + j0,
+                                _mm512_i32gather_epi32(index, block, 4));
+        }
+    }
+    auto* valueWords = reinterpret_cast<uint32_t*>(values);
+    for (std::size_t q = 0; q < stride / 2; ++q) {
+        const float* even = 2 * q < nk ? v + 2 * q * ldv : nullptr;
+        const float* odd = 2 * q + 1 < nk ? v + (2 * q + 1) * ldv : nullptr;
+        for (std::size_t c = 0; c < d; c += 16) {
+            const __m512 a = even ? _mm512_loadu_ps(even + c) : _mm512_setzero_ps();
+            const __m512 b = odd ? _mm512_loadu_ps(odd + c) : _mm512_setzero_ps();
+            const __m512i low =
+                _mm512_cvtepu16_epi32(reinterpret_cast<__m256i>(_mm512_cvtneps_pbh(a)));
+            const __m512i high =
+                _mm512_cvtepu16_epi32(reinterpret_cast<__m256i>(_mm512_cvtneps_pbh(b)));
+            _mm512_storeu_si512(valueWords + q * d + c,
+                                _mm512_or_si512(low, _mm512_slli_epi32(high, 16)));
+        }
+    }
+}
+
 // Called through the table built in Kernels.cpp (compiled for the baseline).
 void attention(const AttentionBf16Args& args, float* scratch) {
     attentionBf16(args, scratch);

@@ -5,7 +5,6 @@
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -54,13 +53,6 @@ void run(const float* q, std::size_t ldq, const KV* kt, std::size_t ldkt, const 
     });
 }
 
-uint16_t toBf16(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits += 0x7fffu + ((bits >> 16) & 1u);
-    return static_cast<uint16_t>(bits >> 16);
-}
-
 bool bf16Applies(const AttentionOptions& o) {
     return o.bf16 && kernels().attentionBf16 && o.headDim % 64 == 0 && o.headDim <= 1024 &&
            !o.causal && !o.keyBias && !o.headWeights;
@@ -75,20 +67,12 @@ void runBf16(const float* q, std::size_t ldq, const float* k, std::size_t ldk, c
     const std::size_t perHead = d * stride;
     auto keys = uninitialized<uint16_t>(o.heads * perHead);
     auto values = uninitialized<uint16_t>(o.heads * perHead);
+    const KernelTable& table = kernels();
     parallelRanges(o.heads, 1, [&](std::size_t head, std::size_t) {
-        uint16_t* kp = keys.get() + head * perHead;
-        uint16_t* vp = values.get() + head * perHead;
-        for (std::size_t j = 0; j < stride; ++j) {
-            const float* kr = j < nk ? k + j * ldk + head * d : nullptr;
-            const float* vr = j < nk ? v + j * ldv + head * d : nullptr;
-            for (std::size_t c = 0; c < d; ++c) {
-                kp[(c / 2) * stride * 2 + j * 2 + c % 2] = kr ? toBf16(kr[c]) : 0;
-                vp[(j / 2) * d * 2 + c * 2 + j % 2] = vr ? toBf16(vr[c]) : 0;
-            }
-        }
+        table.packAttentionBf16(k + head * d, ldk, v + head * d, ldv, nk, d, stride,
+                                keys.get() + head * perHead, values.get() + head * perHead);
     });
     const std::size_t queryBlocks = (nq + kQueryBlock - 1) / kQueryBlock;
-    const KernelTable& table = kernels();
     parallelRanges(o.heads * queryBlocks, 1, [&](std::size_t task, std::size_t) {
         const std::size_t head = task / queryBlocks;
         const std::size_t q0 = (task % queryBlocks) * kQueryBlock;
