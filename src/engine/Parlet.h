@@ -176,7 +176,9 @@ public:
     // (segments reach `segmentDiscoveryCallback`). Otherwise one transcribe task handles the
     // input and `segmentCallback` (else `segmentDiscoveryCallback`) sees each window's
     // segments. `callback` sees every decoding step, from several threads at once when chunks
-    // run concurrently; answering false ends the current window early. Results in time order.
+    // run concurrently; answering false ends the current window early. It runs on the text
+    // decoder's progress thread, so a call may still arrive shortly after this returns (until
+    // the instance is destroyed): keep what it touches alive as long. Results in time order.
     virtual TranscriptionResults transcribe(std::span<const float> audioArray,
                                             const std::optional<DecodingOptions>& decodeOptions,
                                             const TranscriptionCallback& callback = {},
