@@ -15,4 +15,13 @@ std::string_view textId(TextKey key) {
     return ids[static_cast<std::size_t>(key)];
 }
 
+std::optional<TextKey> textKeyFromId(std::string_view id) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == id) {
+            return allTextKeys[i];
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace vendra

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace vendra {
@@ -148,5 +149,7 @@ inline constexpr std::array allTextKeys = {
 
 // The key's name, which is also its message id ("dropTitle").
 std::string_view textId(TextKey key);
+// The key with this name, if any (e.g. for a model's display text key).
+std::optional<TextKey> textKeyFromId(std::string_view id);
 
 } // namespace vendra

@@ -72,5 +72,15 @@ TEST(AppLanguage, StoredValuesCodesAndLabels) {
     EXPECT_EQ(labelKey(AppLanguage::dutch), TextKey::langDutch);
 }
 
+TEST(TextKey, IdsAndKeysConvertBothWays) {
+    for (TextKey key : allTextKeys) {
+        EXPECT_EQ(textKeyFromId(textId(key)), key);
+    }
+    EXPECT_EQ(textId(TextKey::modelTurboCompact), "modelTurboCompact");
+    EXPECT_EQ(textKeyFromId("modelTurbo"), TextKey::modelTurbo);
+    EXPECT_EQ(textKeyFromId("ModelTurbo"), std::nullopt);
+    EXPECT_EQ(textKeyFromId(""), std::nullopt);
+}
+
 } // namespace
 } // namespace vendra

@@ -1,0 +1,371 @@
+#pragma once
+
+#include "app/Transcribing.h"
+#include "app/TranscriptionTypes.h"
+#include "app/state/MediaDuration.h"
+#include "app/state/PlayerModel.h"
+#include "app/state/PreviewSubtitleSize.h"
+#include "app/state/UserInteraction.h"
+#include "files/Project.h"
+#include "localization/AppLanguage.h"
+#include "localization/Strings.h"
+#include "subtitles/Models.h"
+#include "updates/UpdateFeed.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUndoStack>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vendra {
+
+// What the application state is given to work with.
+struct AppStateServices {
+    // The transcription service; owned by the state for the life of the process, so a loaded
+    // model stays loaded between runs.
+    std::unique_ptr<Transcribing> transcriber;
+    // Makes the preview player for each opened video.
+    PlayerFactory makePlayer;
+    // Reads a media file's duration for the long-recording warning.
+    MediaDurationProbe mediaDuration = probeMediaDuration;
+    // The running version and the shipped changelog, for the what's-new rule.
+    std::string currentVersion = "0";
+    std::vector<ChangelogEntry> changelog;
+
+    // The real service pieces for the window application: applicationVersion() and
+    // Changelog::entries(), with the given transcriber and player factory.
+    static AppStateServices standard(std::unique_ptr<Transcribing> transcriber,
+                                     PlayerFactory makePlayer);
+};
+
+// Everything the window application is working on: the opened video, the recognised words, the
+// cues, the readability rules, the selection, the progress of a transcription, the project file
+// and whether it has unsaved changes, the model download of the settings window, and the user's
+// preferences. Every window, menu and view reads its fields and calls its operations; nothing
+// else changes them. One instance per process, living on the main thread: every field is read
+// and written, and every operation runs, on the main thread. Transcription and model download
+// run on worker threads whose reports are posted back to the main thread.
+//
+// Preferences live in QSettings("Vendra", "Vendra") under "appLanguage", "audioLanguageCode",
+// "autoCheckUpdates", "openDirectory", "exportDirectory" and "lastSeenVersion". The rules, the
+// model and the preview size are not preferences: they start at their defaults in every process.
+//
+// Failed user actions end in the phase `failed` with a message built from the current
+// language's table; the cues, words and video then stay as they were before the failing step.
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<std::filesystem::path> videoURL READ videoURL NOTIFY videoURLChanged)
+    Q_PROPERTY(vendra::TranscriptionPhase phase READ phase WRITE setPhase NOTIFY phaseChanged)
+    Q_PROPERTY(std::vector<vendra::SubtitleCue> cues READ cues NOTIFY cuesChanged)
+    Q_PROPERTY(vendra::SegmentationSettings settings READ settings WRITE setSettings NOTIFY
+                   settingsChanged)
+    Q_PROPERTY(vendra::WhisperModel selectedModel READ selectedModel WRITE setSelectedModel NOTIFY
+                   selectedModelChanged)
+    Q_PROPERTY(QString audioLanguageCode READ audioLanguageCode WRITE setAudioLanguageCode NOTIFY
+                   audioLanguageCodeChanged)
+    Q_PROPERTY(vendra::PlayerModel* player READ player NOTIFY playerChanged)
+    Q_PROPERTY(vendra::PreviewSubtitleSize previewSubtitleSize READ previewSubtitleSize WRITE
+                   setPreviewSubtitleSize NOTIFY previewSubtitleSizeChanged)
+    Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
+    Q_PROPERTY(bool showWhatsNew READ showWhatsNew WRITE setShowWhatsNew NOTIFY showWhatsNewChanged)
+    Q_PROPERTY(bool autoCheckUpdates READ autoCheckUpdates WRITE setAutoCheckUpdates NOTIFY
+                   autoCheckUpdatesChanged)
+    Q_PROPERTY(
+        std::optional<std::filesystem::path> projectURL READ projectURL NOTIFY projectURLChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(bool missingVideo READ missingVideo NOTIFY missingVideoChanged)
+    Q_PROPERTY(vendra::AppLanguage language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(std::optional<std::filesystem::path> openDirectory READ openDirectory WRITE
+                   setOpenDirectory NOTIFY openDirectoryChanged)
+    Q_PROPERTY(std::optional<std::filesystem::path> exportDirectory READ exportDirectory WRITE
+                   setExportDirectory NOTIFY exportDirectoryChanged)
+    Q_PROPERTY(std::optional<vendra::WhisperModel> downloadingModel READ downloadingModel NOTIFY
+                   downloadingModelChanged)
+    Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
+    Q_PROPERTY(std::optional<vendra::Uuid> selectedCueID READ selectedCueID WRITE setSelectedCueID
+                   NOTIFY selectedCueIDChanged)
+    Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY isTranscribingChanged)
+
+public:
+    // Sets every field to its initial value, then reads the preferences: a valid "appLanguage"
+    // becomes the language (installed for the whole application, see installInterfaceLanguage);
+    // "audioLanguageCode" absent or "app" is replaced by systemDefaultAudioCode() and written
+    // back; "autoCheckUpdates" when it holds a bool, else true; the two folders when present.
+    explicit AppState(AppStateServices services, QObject* parent = nullptr);
+    // Cancels a running transcription and waits for the worker threads to end.
+    ~AppState() override;
+
+    // ---- Fields ---------------------------------------------------------------------------
+
+    // The opened video or audio file.
+    const std::optional<std::filesystem::path>& videoURL() const { return videoURL_; }
+    // What the state is doing; also carries the last error message.
+    const TranscriptionPhase& phase() const { return phase_; }
+    // Sets the phase directly (the desktop's open-project request reports its failure so).
+    void setPhase(const TranscriptionPhase& phase);
+    // The subtitles, sorted by start by every operation that changes times or adds cues.
+    const std::vector<SubtitleCue>& cues() const { return cues_; }
+    // The readability rules. Setting different rules marks unsaved changes and, unless a
+    // project is being loaded or there are no words, replaces the cues by the segmentation of
+    // the words (manual edits are lost; not recorded for undo). Equal rules change nothing.
+    const SegmentationSettings& settings() const { return settings_; }
+    void setSettings(const SegmentationSettings& settings);
+    // True only while a loaded project's rules are being applied.
+    bool isLoadingProject() const { return isLoadingProject_; }
+    // Model for the next transcription; largeV3Turbo at start.
+    WhisperModel selectedModel() const { return selectedModel_; }
+    void setSelectedModel(WhisperModel model);
+    // Transcription language code; empty means detect. Written to the preferences on change.
+    const QString& audioLanguageCode() const { return audioLanguageCode_; }
+    void setAudioLanguageCode(const QString& code);
+    // Absent for an empty code, else the code.
+    std::optional<std::string> resolvedAudioLanguage() const;
+    // Preview player of the video; none without a video (or with a missing one). A new one is
+    // made for every opened video; the old one is destroyed right after playerChanged.
+    PlayerModel* player() const { return player_.get(); }
+    // Overlay text size; medium at start.
+    PreviewSubtitleSize previewSubtitleSize() const { return previewSubtitleSize_; }
+    void setPreviewSubtitleSize(PreviewSubtitleSize size);
+    // Whether the main window's settings sidebar is shown; true at start.
+    bool showSettings() const { return showSettings_; }
+    void setShowSettings(bool show);
+    // Whether the what's-new sheet is shown.
+    bool showWhatsNew() const { return showWhatsNew_; }
+    void setShowWhatsNew(bool show);
+    // Whether showWhatsNewIfUpdated() has run in this process.
+    bool didCheckWhatsNew() const { return didCheckWhatsNew_; }
+    // Whether the update feed is checked automatically. Written to the preferences when set.
+    bool autoCheckUpdates() const { return autoCheckUpdates_; }
+    void setAutoCheckUpdates(bool enabled);
+    // The current project's file, once saved or opened.
+    const std::optional<std::filesystem::path>& projectURL() const { return projectURL_; }
+    // The cues or rules changed since the last save, open or transcription.
+    bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
+    // A loaded project names a video that cannot be found.
+    bool missingVideo() const { return missingVideo_; }
+    // The interface language; `system` at start. Setting it installs its table for the whole
+    // application and writes the preference.
+    AppLanguage language() const { return language_; }
+    void setLanguage(AppLanguage language);
+    // The table of the current interface language.
+    const Strings& strings() const { return strings_; }
+    // Folder in which open panels start (none: the panel's own default); a preference.
+    const std::optional<std::filesystem::path>& openDirectory() const { return openDirectory_; }
+    void setOpenDirectory(const std::optional<std::filesystem::path>& folder);
+    // Folder in which save panels start (none: the video's folder); a preference.
+    const std::optional<std::filesystem::path>& exportDirectory() const { return exportDirectory_; }
+    void setExportDirectory(const std::optional<std::filesystem::path>& folder);
+    // The model being downloaded from the settings window, and that download's progress 0…1.
+    std::optional<WhisperModel> downloadingModel() const { return downloadingModel_; }
+    double downloadProgress() const { return downloadProgress_; }
+    // The recognised words the cues were made from.
+    const std::vector<WordToken>& words() const { return words_; }
+    // The transcription service.
+    Transcribing& service() const { return *services_.transcriber; }
+    // The selected cue; may name a cue that no longer exists (then nothing is selected).
+    const std::optional<Uuid>& selectedCueID() const { return selectedCueID_; }
+    void setSelectedCueID(const std::optional<Uuid>& id);
+
+    // The window's undo stack, on which every cue edit records one step; set by the main
+    // window (held weakly). Without one, edits are not recorded.
+    void setUndoStack(QUndoStack* stack);
+    QUndoStack* undoStack() const { return undoStack_; }
+    // The window's panels and alerts, set by the main window, which unsets it (nullptr) before
+    // it goes. Without one, panels choose nothing and alerts are answered as if closed.
+    void setUserInteraction(UserInteraction* user) { user_ = user; }
+
+    // True from an accepted start(url:) until its run has ended.
+    bool isTranscribing() const { return transcription_ != nullptr; }
+    // Cancels the running transcription (the status line's cancel button). Its later phase
+    // reports are dropped; when it ends, the phase becomes done with cues, idle without.
+    void cancelTranscription();
+
+    // At least one cue, or a video.
+    bool hasContent() const { return !cues_.empty() || videoURL_.has_value(); }
+    // The phase is downloadingModel, loadingModel, extractingAudio or transcribing.
+    bool isBusy() const { return phase_.isBusy(); }
+
+    // The transcription language matching the system's first preferred language, or the empty
+    // text (detect).
+    static std::string systemDefaultAudioCode();
+
+    // ---- Operations -----------------------------------------------------------------------
+
+    // Opens a video and transcribes it; also transcribes the current video again. Does nothing
+    // while busy, while a transcription runs or while a model downloads. A different file clears
+    // the cues and words, gets a new player and forgets the project file at once; the same file
+    // keeps them until the new result arrives. A recording longer than two hours (7200 s) is
+    // first confirmed in an alert. Success clears the undo history, stores the words, re-makes
+    // the cues when there are words, and sets done and unsaved changes; cancellation sets done
+    // with cues, idle without; failure sets failed with the error's description.
+    void start(const std::filesystem::path& video);
+    // The open-video panel (movies and audio, starting in openDirectory); none when cancelled.
+    std::optional<std::filesystem::path> pickVideo();
+    // Opens a video for the preview without transcribing. With cues, first asks whether to keep
+    // or delete them (or cancel). Sets done and unsaved changes; the project file stays.
+    void openVideoWithoutTranscription();
+    // Replaces the cues with those of a chosen SRT file (undo history and words cleared, done,
+    // unsaved changes). The video and the project file stay.
+    void importSRT();
+    // Writes the cues as SRT (atomically, UTF-8) to a file chosen in a save panel. Nothing
+    // without cues.
+    void exportSRT();
+    // Saves the project to its file, or asks for one like saveProjectAs(). Nothing without cues.
+    void saveProject();
+    // Saves the project to a file chosen in a save panel, which becomes the project file.
+    // Nothing without cues.
+    void saveProjectAs();
+    // Saves before quitting, asking for a file modally when there is none; answers whether
+    // quitting may proceed (true without cues; false when cancelled or when saving failed,
+    // which is shown in a warning alert).
+    bool saveProjectForQuit();
+    // The open-project panel, then openProjectFile().
+    void openProject();
+    // Reads and decodes a project file and loads it; ignored while busy or transcribing. A file
+    // that cannot be read or decoded sets failed and leaves the current work unchanged. Also
+    // the road of project files handed over by the desktop.
+    void openProjectFile(const std::filesystem::path& file);
+    // Loads a decoded project read from `file`: undo history cleared, words, rules (unsaved
+    // changes, no re-segmentation), cues, project file, model when known; the video found next
+    // to the project (missingVideo when the project names one that is not found); done, no
+    // unsaved changes. The selection stays.
+    void load(const Project& project, const std::filesystem::path& file);
+
+    // Cue edits: each finds its cue (the selected one, or by id) and does nothing without one;
+    // otherwise it records one undo step (cues and selection), changes the cues and marks
+    // unsaved changes. Times in seconds.
+
+    // A new selected cue at the playhead (without a player: after the last cue), lasting
+    // max(minDuration, 2 s), shortened to end minGap before the next cue, but at least 0.3 s.
+    void addCue();
+    // Removes the selected cue and clears the selection.
+    void deleteSelectedCue();
+    // A copy of the selected cue's lines right after it (minGap later, same duration, shortened
+    // before the next cue, at least 0.3 s), selected.
+    void duplicateSelectedCue();
+    // Needs a player: start = min(end − 0.1, playhead); re-sorted.
+    void setSelectedStartToPlayhead();
+    // Needs a player: end = max(start + 0.1, playhead).
+    void setSelectedEndToPlayhead();
+    // start = max(0, min(end − 0.1, seconds)); re-sorted.
+    void updateCueStart(const Uuid& id, double seconds);
+    // end = max(start + 0.1, seconds).
+    void updateCueEnd(const Uuid& id, double seconds);
+    // Line feeds become spaces, then the text is broken into lines by the current rules.
+    void updateCueText(const Uuid& id, const std::string& text);
+
+    // Downloads a model without loading it (the settings window's download button), reporting
+    // downloadingModel and downloadProgress. Does nothing while a download runs, while busy or
+    // while a transcription runs. A failure sets failed with downloadFailedFmt.
+    void downloadModel(WhisperModel model);
+
+    // Once per process: remembers the running version under "lastSeenVersion" and shows the
+    // what's-new sheet when the version changed since the last start and the changelog has an
+    // entry for exactly the running version. The very first start shows nothing.
+    void showWhatsNewIfUpdated();
+
+signals:
+    void videoURLChanged();
+    void phaseChanged();
+    void cuesChanged();
+    void settingsChanged();
+    void selectedModelChanged();
+    void audioLanguageCodeChanged();
+    void playerChanged();
+    void previewSubtitleSizeChanged();
+    void showSettingsChanged();
+    void showWhatsNewChanged();
+    void autoCheckUpdatesChanged();
+    void projectURLChanged();
+    void hasUnsavedChangesChanged();
+    void missingVideoChanged();
+    void languageChanged();
+    void openDirectoryChanged();
+    void exportDirectoryChanged();
+    void downloadingModelChanged();
+    void downloadProgressChanged();
+    void selectedCueIDChanged();
+    void isTranscribingChanged();
+
+private:
+    struct Run;
+    struct Snapshot {
+        std::vector<SubtitleCue> cues;
+        std::optional<Uuid> selectedCueID;
+    };
+    friend class CueListStep;
+
+    // Fields with their change signals.
+    void setVideoURL(const std::optional<std::filesystem::path>& video);
+    void setCues(std::vector<SubtitleCue> cues);
+    void setPlayer(std::unique_ptr<PlayerModel> player);
+    void setProjectURL(const std::optional<std::filesystem::path>& file);
+    void setHasUnsavedChanges(bool changed);
+    void setMissingVideo(bool missing);
+    void setDownloadingModel(std::optional<WhisperModel> model);
+    void setDownloadProgress(double progress);
+    void openPlayer(const std::filesystem::path& video);
+
+    // Undo.
+    Snapshot snapshot() const;
+    void restore(Snapshot snapshot);
+    void registerUndoSnapshot();
+    void clearUndoSteps();
+    // Finds the cue and records the undo step before `change` edits it in place.
+    template <typename Change>
+    void editCue(const std::optional<Uuid>& id, Change change);
+    void sortCues();
+
+    // Transcription.
+    void confirmAndTranscribe(const std::shared_ptr<Run>& run, std::optional<double> duration);
+    void transcribe(const std::shared_ptr<Run>& run);
+    void finishTranscription(const std::shared_ptr<Run>& run, std::vector<WordToken> words,
+                             std::exception_ptr failure);
+    void endTranscription(const std::shared_ptr<Run>& run);
+
+    // Files.
+    std::optional<std::filesystem::path> startFolderForSaving() const;
+    std::string defaultName(const std::string& extension) const;
+    SavePanelRequest savePanelRequest(FileKind kind) const;
+    Project makeProject(const std::filesystem::path& file) const;
+    void writeProject(const std::filesystem::path& file) const;
+    void fail(TextKey format, const std::string& description);
+
+    AppStateServices services_;
+    std::optional<std::filesystem::path> videoURL_;
+    TranscriptionPhase phase_;
+    std::vector<SubtitleCue> cues_;
+    SegmentationSettings settings_;
+    bool isLoadingProject_ = false;
+    WhisperModel selectedModel_ = WhisperModel::largeV3Turbo;
+    QString audioLanguageCode_;
+    std::unique_ptr<PlayerModel> player_;
+    PreviewSubtitleSize previewSubtitleSize_ = PreviewSubtitleSize::medium;
+    bool showSettings_ = true;
+    bool showWhatsNew_ = false;
+    bool didCheckWhatsNew_ = false;
+    bool autoCheckUpdates_ = true;
+    std::optional<std::filesystem::path> projectURL_;
+    bool hasUnsavedChanges_ = false;
+    bool missingVideo_ = false;
+    AppLanguage language_ = AppLanguage::system;
+    Strings strings_{AppLanguage::system};
+    std::optional<std::filesystem::path> openDirectory_;
+    std::optional<std::filesystem::path> exportDirectory_;
+    std::optional<WhisperModel> downloadingModel_;
+    double downloadProgress_ = 0;
+    std::vector<WordToken> words_;
+    std::optional<Uuid> selectedCueID_;
+    QPointer<QUndoStack> undoStack_;
+    UserInteraction* user_ = nullptr;
+    std::shared_ptr<Run> transcription_;
+    std::shared_ptr<korvan::CancellationToken> download_;
+    QThreadPool workers_;
+};
+
+} // namespace vendra

@@ -1,0 +1,16 @@
+#include "app/state/PlayerModel.h"
+
+namespace vendra {
+
+PlayerModel::PlayerModel(std::filesystem::path file, QObject* parent)
+    : QObject(parent), file_(std::move(file)) {}
+
+void PlayerModel::setCurrentTime(double seconds) {
+    if (seconds == currentTime_) {
+        return;
+    }
+    currentTime_ = seconds;
+    emit currentTimeChanged(seconds);
+}
+
+} // namespace vendra
