@@ -1,5 +1,6 @@
 #ifdef VENDRA_MODEL_GENERATOR
 
+#include "engine/WhisperTokenizerWrapper.h"
 #include "engine/conversion/CheckpointConverter.h"
 #include "engine/conversion/CheckpointError.h"
 #include "engine/conversion/ModelFolderFormat.h"
@@ -7,6 +8,7 @@
 #include "engine/core/ml/MLModelLoading.h"
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -280,6 +282,32 @@ struct Refusal {
     std::string message;
 };
 
+bool isTimestampText(const std::string& text) {
+    return text.size() > 4 && text.rfind("<|", 0) == 0 && std::isdigit(text[2]) &&
+           text.find('.') != std::string::npos;
+}
+
+// Takes the timestamp tokens out of a checkpoint's tokenizer.json, as some published tokenizers
+// ship without them.
+void dropTimestampTokens(const fs::path& checkpoint) {
+    editJson(checkpoint / "tokenizer.json", [](json& tokenizer) {
+        json kept = json::array();
+        for (const json& token : tokenizer["added_tokens"]) {
+            if (!isTimestampText(token["content"].get<std::string>())) {
+                kept.push_back(token);
+            }
+        }
+        tokenizer["added_tokens"] = kept;
+        json vocabulary = json::object();
+        for (const auto& [text, id] : tokenizer["model"]["vocab"].items()) {
+            if (!isTimestampText(text)) {
+                vocabulary[text] = id;
+            }
+        }
+        tokenizer["model"]["vocab"] = vocabulary;
+    });
+}
+
 } // namespace
 
 TEST(CheckpointConversion, RefusesFaultyCheckpointsNamingTheFaultAndWritesNothing) {
@@ -355,6 +383,34 @@ TEST(CheckpointConversion, RefusesFaultyCheckpointsNamingTheFaultAndWritesNothin
          },
          "generation_config.json gives <|de|> the id 50259 but tokenizer.json gives it the id "
          "50261"},
+        {"timestamps partly missing",
+         [](const fs::path& c) {
+             editJson(c / "tokenizer.json", [](json& j) {
+                 json kept = json::array();
+                 for (const json& token : j["added_tokens"]) {
+                     if (token["content"] != "<|0.00|>") {
+                         kept.push_back(token);
+                     }
+                 }
+                 j["added_tokens"] = kept;
+                 j["model"]["vocab"].erase("<|0.00|>");
+             });
+         },
+         "tokenizer.json holds the timestamp <|0.02|> but not <|0.00|>"},
+        {"timestamps missing and their ids taken",
+         [](const fs::path& c) {
+             dropTimestampTokens(c);
+             editJson(c / "tokenizer.json", [](json& j) {
+                 j["added_tokens"].push_back({{"id", 50364}, {"content", "<|extra|>"}});
+             });
+         },
+         "tokenizer.json lacks the timestamp tokens but gives their id 50364 to <|extra|>"},
+        {"timestamps missing and not fitting the logits",
+         [](const fs::path& c) {
+             dropTimestampTokens(c);
+             editJson(c / "config.json", [](json& j) { j["vocab_size"] = 51866; });
+         },
+         "do not end at the model's 51866 logits"},
         {"no tokenizer", [](const fs::path& c) { fs::remove(c / "tokenizer.json"); },
          "tokenizer.json cannot be loaded"},
         {"no weights", [](const fs::path& c) { fs::remove(c / "model.safetensors"); },
@@ -384,6 +440,38 @@ TEST(CheckpointConversion, RefusesFaultyCheckpointsNamingTheFaultAndWritesNothin
                 << error.what();
         }
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(CheckpointConversion, TimestampTokensMissingFromTheTokenizerAreAddedAfterNoTimestamps) {
+    // 51865 logits as in small (timestamps from 50364), 51866 as in large-v3 (from 50365).
+    for (const int vocabulary : {51865, 51866}) {
+        SCOPED_TRACE(vocabulary);
+        const auto checkpoint =
+            generate("no-timestamps", "--preset test --n_audio_layer 1 --n_text_layer 1 "
+                                      "--layout checkpoint --n_vocab " +
+                                          std::to_string(vocabulary));
+        const auto complete = parlet::BpeTokenizer::fromFile(checkpoint / "tokenizer.json");
+        dropTimestampTokens(checkpoint);
+        ASSERT_FALSE(
+            parlet::BpeTokenizer::fromFile(checkpoint / "tokenizer.json").tokenToId("<|0.00|>"));
+
+        const auto converted = convert(checkpoint, "no-timestamps-out");
+        const auto written = parlet::BpeTokenizer::fromFile(converted / "tokenizer.json");
+        const int64_t noTimestamps = *written.tokenToId("<|notimestamps|>");
+        EXPECT_EQ(written.tokenToId("<|0.00|>"), noTimestamps + 1);
+        EXPECT_EQ(written.tokenToId("<|30.00|>"), vocabulary - 1);
+        for (const char* token : {"<|0.00|>", "<|0.02|>", "<|1.50|>", "<|29.98|>", "<|30.00|>"}) {
+            EXPECT_EQ(written.tokenToId(token), complete.tokenToId(token)) << token;
+            EXPECT_EQ(written.idToToken(*complete.tokenToId(token)), token);
+        }
+        ASSERT_TRUE(complete.idToToken(1000));
+        EXPECT_EQ(written.idToToken(1000), complete.idToToken(1000));
+
+        const parlet::WhisperTokenizerWrapper engineTokenizer(
+            parlet::BpeTokenizer::fromFolder(converted));
+        EXPECT_EQ(engineTokenizer.specialTokens().timeTokenBegin, noTimestamps + 1);
+        EXPECT_EQ(engineTokenizer.specialTokens().noTimestampsToken, noTimestamps);
     }
 }
 

@@ -165,6 +165,13 @@ def tokenizer_seeds():
                  "model": {"type": "BPE", "unk_token": None, "vocab": vocabulary,
                            "merges": merges}}
     write("tokenizer", "small.json", json.dumps(tokenizer, ensure_ascii=False))
+    without_timestamps = dict(tokenizer, added_tokens=[
+        token for token in added if not token["content"][2].isdigit()])
+    without_timestamps["model"] = dict(tokenizer["model"], vocab={
+        text: id for text, id in vocabulary.items() if not text.startswith("<|0.")})
+    write("checkpoint_tokenizer", "with-timestamps.json", json.dumps(tokenizer, ensure_ascii=False))
+    write("checkpoint_tokenizer", "without-timestamps.json",
+          json.dumps(without_timestamps, ensure_ascii=False))
     tokenizer["pre_tokenizer"] = {"type": "Sequence", "pretokenizers": [byte_level]}
     tokenizer["model"]["merges"] = [pair.split(" ") for pair in merges]
     write("tokenizer", "sequence-pairs.json", json.dumps(tokenizer, ensure_ascii=False))

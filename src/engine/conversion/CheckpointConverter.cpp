@@ -280,7 +280,8 @@ void convertCheckpoint(const fs::path& checkpoint, const fs::path& output,
     }
     const AlignmentHeads heads =
         generation.alignmentHeads.empty() ? defaultAlignmentHeads(dims) : generation.alignmentHeads;
-    checkCheckpointTokenizer(checkpoint, dims, generation.tokenIds);
+    const CheckpointTokenizerPlan tokenizer =
+        checkCheckpointTokenizer(checkpoint, dims, generation.tokenIds);
 
     const CheckpointWeights weights(checkpoint);
     const std::vector<TensorSpec> encoderSpecs = encoderTensors(dims);
@@ -315,9 +316,7 @@ void convertCheckpoint(const fs::path& checkpoint, const fs::path& output,
     writeBundle(folder / "TextDecoder.mlmodelc", textDecoderDescription(dims, heads),
                 std::move(decoder));
     writeJsonFile(folder / "config.json", modelFolderConfig(dims, heads));
-    for (const char* file : {"tokenizer.json", "tokenizer_config.json"}) {
-        fs::copy_file(checkpoint / file, folder / file);
-    }
+    writeModelTokenizer(checkpoint, folder, tokenizer);
     options.cancellation.throwIfCancelled();
     syncTree(folder);
     temporary.renameTo(target);
