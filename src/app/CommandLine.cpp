@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/AtomicFile.h"
+#include "app/ErrorText.h"
 #include "files/Exporters.h"
 #include "subtitles/SubtitleSegmenter.h"
 
@@ -84,16 +85,6 @@ std::filesystem::path videoFile(const std::string& path) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? std::filesystem::path(path) : absolute;
-}
-
-std::string describe(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "neznámá chyba";
-    }
 }
 
 } // namespace
@@ -182,7 +173,7 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
             }
         }
     } catch (...) {
-        log("Chyba: " + describe(std::current_exception()));
+        log("Chyba: " + czechErrorDescription(std::current_exception()));
         return 1;
     }
     return 0;

@@ -1,6 +1,5 @@
 #include "TestTranscriber.h"
 #include "app/CommandLine.h"
-#include "app/TranscriptionService.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -234,16 +233,6 @@ TEST(CommandLine, UnwritableOutputLeavesNoFileBehind) {
     EXPECT_THAT(result.err, ::testing::HasSubstr("Chyba: "));
     EXPECT_THAT(folder.entries(), ::testing::ElementsAre("out.srt"));
     EXPECT_TRUE(fs::is_directory(occupied / "inner"));
-}
-
-TEST(CommandLine, ServiceWithoutEngineFailsWithClearMessage) {
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = runCLI(
-        {"a.mp4"}, [] { return std::make_unique<TranscriptionService>(); }, out, err);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), std::string("Chyba: ") + SpeechEngineUnavailableError().what() + "\n");
 }
 
 } // namespace

@@ -1,9 +1,25 @@
-#include "app/TranscriptionService.h"
+// The real program, started as a user starts it. With the model generator at hand, the model
+// comes from a generated checkpoint served on 127.0.0.1 as openai/whisper-small.
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef VENDRA_MODEL_GENERATOR
+#include "../engine/media_files.h"
+#include "HubTestServer.h"
+#include "app/ModelStore.h"
+#include "engine/conversion/CheckpointConverter.h"
+#include "engine/conversion/ModelFolderFormat.h"
+#include "engine/core/ml/SafeTensors.h"
+#include "files/Exporters.h"
+
+#include <regex>
+#endif
 
 namespace vendra {
 namespace {
@@ -29,26 +45,42 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// Runs the built program in a scratch folder with its streams captured in files.
-ProgramResult runProgram(const std::vector<std::string>& args) {
-    std::string pattern = (fs::temp_directory_path() / "vendra-program-XXXXXX").string();
-    fs::path folder = mkdtemp(pattern.data());
-    std::string command = "cd ";
-    command += quoted(folder.string());
-    command += " && ";
-    command += quoted(VENDRA_EXECUTABLE);
+fs::path makeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return mkdtemp(pattern.data());
+}
+
+// How to start the program: in `workingFolder` (a fresh scratch folder when empty), with these
+// environment variables set (a value) or removed (nothing), and with `commandPrefix` (such as a
+// tool that drops privileges) before it.
+struct Launch {
+    fs::path workingFolder;
+    std::map<std::string, std::optional<std::string>> environment;
+    std::string commandPrefix;
+};
+
+ProgramResult runProgram(const std::vector<std::string>& args, const Launch& launch = {}) {
+    const fs::path streams = makeTemporaryFolder("vendra-program");
+    fs::permissions(streams, fs::perms::all);
+    const fs::path folder = launch.workingFolder.empty() ? streams : launch.workingFolder;
+    std::string command = "cd " + quoted(folder.string()) + " && env";
+    for (const auto& [name, value] : launch.environment) {
+        command += value ? " " + quoted(name + "=" + *value) : " -u " + quoted(name);
+    }
+    command += " " + launch.commandPrefix + " " + quoted(VENDRA_EXECUTABLE);
     for (const std::string& arg : args) {
         command += ' ';
         command += quoted(arg);
     }
-    command += " >out.txt 2>err.txt </dev/null";
-    int raw = std::system(command.c_str());
+    command += " >" + quoted((streams / "out.txt").string()) + " 2>" +
+               quoted((streams / "err.txt").string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
 
     ProgramResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readFile(folder / "out.txt");
-    result.err = readFile(folder / "err.txt");
-    fs::remove_all(folder);
+    result.out = readFile(streams / "out.txt");
+    result.err = readFile(streams / "err.txt");
+    fs::remove_all(streams);
     return result;
 }
 
@@ -72,19 +104,377 @@ TEST(Program, UsageErrorsExitWithStatusOne) {
     EXPECT_EQ(unknown.out, "");
 }
 
-TEST(Program, TranscriptionWithoutEngineReportsTheError) {
-    ProgramResult result = runProgram({"a.mp4", "--srt", "out.srt"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("Chyba: ") + SpeechEngineUnavailableError().what() + "\n");
-    EXPECT_EQ(result.out, "");
-}
-
 TEST(Program, WithoutArgumentsExplainsTheMissingWindowApplication) {
     ProgramResult result = runProgram({});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("vendra --help"), std::string::npos) << result.err;
 }
+
+#ifdef VENDRA_MODEL_GENERATOR
+
+using testing::HubTestServer;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string lastLine(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+// Checks that `srt` is what the SRT writer makes of its own cues: numbered blocks with valid,
+// ordered times that read back to the same text. Returns the number of cues.
+std::size_t expectWellFormedSrt(const std::string& srt) {
+    const std::vector<SubtitleCue> cues = SRTImporter::parse(srt);
+    EXPECT_EQ(SRTExporter::exportCues(cues), srt);
+    const std::regex timeLine(R"(\d\d:\d\d:\d\d,\d\d\d --> \d\d:\d\d:\d\d,\d\d\d)");
+    std::size_t index = 0;
+    std::vector<std::string> lines = linesOf(srt);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == std::to_string(index + 1) && i + 1 < lines.size() &&
+            std::regex_match(lines[i + 1], timeLine)) {
+            ++index;
+        }
+    }
+    EXPECT_EQ(index, cues.size());
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        EXPECT_LT(cues[i].start, cues[i].end);
+        EXPECT_FALSE(cues[i].lines.empty());
+        if (i > 0) {
+            EXPECT_LE(cues[i - 1].end, cues[i].start);
+        }
+    }
+    return cues.size();
+}
+
+class ProgramWithModels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        media = new media_files::MediaFolder();
+        fs::permissions(media->path(), fs::perms::all);
+        checkpoint = new fs::path(media->path() / "checkpoint");
+        const std::string command = std::string(VENDRA_MODEL_GENERATOR) + " --out " +
+                                    checkpoint->string() +
+                                    " --preset test --seed 9 --layout checkpoint > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        // Czech speech with pauses, then a tone, under a picture.
+        const fs::path speech = media->path() / "speech.wav";
+        const std::string espeak =
+            "espeak-ng -v cs -s 150 -w " + quoted(speech.string()) +
+            " 'Dobrý den. Tohle je zkouška titulků. Po krátké pauze pokračujeme dál.' 2>/dev/null";
+        ASSERT_EQ(std::system(espeak.c_str()), 0) << espeak;
+        video = new fs::path(media->ffmpeg(
+            "video.mp4", "-i " + quoted(speech.string()) +
+                             " -f lavfi -i sine=frequency=350:duration=4 -f lavfi "
+                             "-i testsrc=size=64x48:rate=10:duration=14 -filter_complex "
+                             "'[0:a]apad=pad_dur=2[s];[s][1:a]concat=n=2:v=0:a=1[a]' -map '[a]' "
+                             "-map 2:v -c:a aac -c:v libx264 -shortest"));
+
+        // A home whose model store already holds the converted model.
+        readyHome = new fs::path(media->path() / "ready-home");
+        parlet::convertCheckpoint(*checkpoint, storeFolder(*readyHome) / "openai_whisper-small");
+    }
+    static void TearDownTestSuite() {
+        delete readyHome;
+        delete video;
+        delete checkpoint;
+        delete media;
+    }
+
+    static fs::path storeFolder(const fs::path& home) {
+        return home / "Documents/huggingface/models/korvaninc/parlet-coreml";
+    }
+
+    // A user's environment below `home`, nothing of the machine's own caches or settings.
+    static Launch launchIn(const fs::path& home, const std::string& endpoint) {
+        fs::create_directories(home);
+        Launch launch;
+        launch.workingFolder = home;
+        launch.environment = {
+            {"HOME", home.string()},
+            {"XDG_DOCUMENTS_DIR", (home / "Documents").string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"HF_HOME", (home / ".cache/huggingface").string()},
+            {"HF_ENDPOINT", endpoint},
+            {"HF_HUB_CACHE", std::nullopt},
+            {"XDG_CACHE_HOME", std::nullopt},
+            {"HF_TOKEN", std::nullopt},
+            {"VENDRA_MODEL_REPOSITORY", std::nullopt},
+            {"HF_HUB_DOWNLOAD_TIMEOUT", "3"},
+        };
+        return launch;
+    }
+
+    void serve(HubTestServer& server, const fs::path& folder) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            server.addFile("openai/whisper-small", entry.path().filename().string(),
+                           readFile(entry.path()));
+        }
+    }
+
+    static inline media_files::MediaFolder* media = nullptr;
+    static inline fs::path* checkpoint = nullptr;
+    static inline fs::path* video = nullptr;
+    static inline fs::path* readyHome = nullptr;
+};
+
+TEST_F(ProgramWithModels, FetchesAndConvertsTheModelOnceThenTranscribesWithProgress) {
+    HubTestServer server;
+    serve(server, *checkpoint);
+    const fs::path home = media->path() / "fresh-home";
+    const Launch launch = launchIn(home, server.endpoint());
+
+    const ProgramResult first =
+        runProgram({video->string(), "--model", "small", "--srt", "out.srt"}, launch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "");
+    const std::vector<std::string> lines = linesOf(first.err);
+    // Each kind of line in its place, percentages whole numbers that rise within a kind.
+    const std::regex progress(R"((Stahuji model…|Načítám model…|Přepisuji…) (\d+) %)");
+    std::vector<std::string> kinds;
+    std::map<std::string, std::vector<int>> percents;
+    for (const std::string& line : lines) {
+        std::smatch match;
+        std::string kind = line;
+        if (std::regex_match(line, match, progress)) {
+            kind = match[1];
+            percents[kind].push_back(std::stoi(match[2]));
+        } else if (line.rfind("Hotovo — ", 0) == 0) {
+            kind = "Hotovo";
+        }
+        if (kinds.empty() || kinds.back() != kind) {
+            kinds.push_back(kind);
+        }
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"Stahuji model…", "Načítám model…", "Extrahuji zvuk…",
+                                        "Přepisuji…", "Hotovo", "SRT uložen: out.srt"}))
+        << first.err;
+    for (const auto& [kind, values] : percents) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_LE(values.back(), 100);
+    }
+    EXPECT_EQ(percents["Stahuji model…"].back(), 100);
+    EXPECT_EQ(percents["Načítám model…"].front(), 0);
+    EXPECT_EQ(percents["Načítám model…"].back(), 100);
+    EXPECT_EQ(percents["Přepisuji…"].front(), 0);
+    EXPECT_GT(percents["Přepisuji…"].size(), 2u);
+
+    const std::string srt = readFile(home / "out.srt");
+    const std::size_t cues = expectWellFormedSrt(srt);
+    EXPECT_NE(first.err.find("Hotovo — " + std::to_string(cues) + " titulků\n"), std::string::npos);
+    EXPECT_TRUE(parlet::isCompleteModelFolder(storeFolder(home) / "openai_whisper-small"));
+    // Nothing of the fetched checkpoint stays behind.
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::directory_iterator(storeFolder(home))) {
+        stored.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(stored, std::vector<std::string>{"openai_whisper-small"});
+
+    // Again, without --srt: nothing is fetched and only the SRT reaches standard output.
+    server.clearRequests();
+    const ProgramResult second = runProgram({video->string(), "--model", "small"}, launch);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(second.err.find("Stahuji"), std::string::npos) << second.err;
+    EXPECT_EQ(second.err.rfind("Načítám model… 0 %\n", 0), 0u) << second.err;
+    EXPECT_EQ(second.out, srt + "\n");
+}
+
+TEST_F(ProgramWithModels, EveryBadInputEndsWithACzechErrorAndStatusOne) {
+    const auto cut = [&](const fs::path& file, const char* name) {
+        const fs::path target = media->path() / name;
+        fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+        fs::resize_file(target, fs::file_size(file) / 2);
+        return target;
+    };
+    const fs::path missing = media->path() / "missing.mp4";
+    const fs::path directory = media->path() / "folder.mp4";
+    fs::create_directories(directory);
+    const fs::path empty = media->path() / "empty.mp4";
+    std::ofstream{empty};
+    const fs::path text = media->path() / "text.mp4";
+    std::ofstream(text) << "Tohle není video.\n";
+    const fs::path noIndex = cut(*video, "no-index.mp4");
+    const fs::path truncated =
+        cut(media->ffmpeg("faststart.mp4", "-f lavfi -i sine=duration=6 -f lavfi "
+                                           "-i testsrc=size=64x48:rate=10:duration=6 -c:a aac "
+                                           "-c:v libx264 -movflags +faststart -shortest"),
+            "truncated.mp4");
+    const fs::path silent =
+        media->ffmpeg("silent.mp4", "-f lavfi -i testsrc=size=64x48:rate=10:duration=2 "
+                                    "-c:v libx264");
+    const fs::path tooShort =
+        media->ffmpeg("short.wav", "-f lavfi -i sine=duration=0.05:sample_rate=16000");
+
+    const std::pair<fs::path, std::string> failures[] = {
+        {missing, "Soubor neexistuje: " + missing.string()},
+        {directory, "Cesta nevede k souboru, ale ke složce: " + directory.string()},
+        {empty, "Soubor je prázdný: " + empty.string()},
+        {text, "Soubor není video ani zvuk v žádném známém formátu: " + text.string()},
+        {noIndex,
+         "Soubor MP4 je neúplný, nejspíš nebyl celý zkopírován nebo stažen: " + noIndex.string()},
+        {truncated,
+         "Čtení zvuku selhalo: soubor je neúplný nebo poškozený, zvuk v něm předčasně končí"},
+        {silent, "Video neobsahuje zvukovou stopu."},
+        {tooShort, "Čtení zvuku selhalo: zvuková stopa je kratší než 0,1 s"},
+    };
+    const Launch launch = launchIn(*readyHome, HubTestServer::unusedEndpoint());
+    for (const auto& [file, message] : failures) {
+        SCOPED_TRACE(file.filename().string());
+        const ProgramResult result =
+            runProgram({file.string(), "--model", "small", "--srt", "bad.srt"}, launch);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(lastLine(result.err), "Chyba: " + message) << result.err;
+        EXPECT_FALSE(fs::exists(*readyHome / "bad.srt"));
+    }
+
+    const std::pair<const char*, const char*> working[] = {
+        {"8k.wav", "-f lavfi -i sine=frequency=400:duration=3:sample_rate=8000"},
+        {"48k.mkv", "-f lavfi -i sine=frequency=400:duration=3:sample_rate=48000 -c:a flac"},
+        {"six.m4a", "-f lavfi -i sine=frequency=400:duration=3:sample_rate=48000 "
+                    "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a aac"},
+    };
+    for (const auto& [name, arguments] : working) {
+        SCOPED_TRACE(name);
+        const ProgramResult result =
+            runProgram({media->ffmpeg(name, arguments).string(), "--model", "small"}, launch);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(lastLine(result.err).rfind("Hotovo — ", 0), 0u) << result.err;
+        expectWellFormedSrt(result.out.substr(0, result.out.size() - 1));
+    }
+}
+
+TEST_F(ProgramWithModels, RepositoryFaultsEndWithACzechErrorAndLeaveNoModel) {
+    struct Fault {
+        const char* what;
+        // Serves nothing of the repository when absent.
+        std::function<void(HubTestServer&)> setUp;
+        bool serverDown;
+        std::string message;
+    };
+    const std::string prefix = "Chyba: Model se nepodařilo stáhnout: ";
+    const auto fileFault = [](HubTestServer::FileFault fault) {
+        return [fault](HubTestServer& server) {
+            server.setFileFault("openai/whisper-small", "model.safetensors", fault);
+        };
+    };
+    const Fault faults[] = {
+        {"server down", nullptr, true, prefix + "server neodpovídá nebo se spojení přerušilo"},
+        {"repository missing", nullptr, false, prefix + "server soubor nezná (HTTP 404)"},
+        {"server error", fileFault(HubTestServer::FileFault::withStatus(500)), false,
+         prefix + "server odpověděl chybou HTTP 500"},
+        {"stalled transfer", fileFault(HubTestServer::FileFault::stallAt(4096)), false,
+         prefix + "server neodpovídá nebo se spojení přerušilo"},
+        {"transfer cut short", fileFault(HubTestServer::FileFault::cutAt(4096)), false, prefix},
+    };
+    int counter = 0;
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        HubTestServer server;
+        if (fault.setUp) {
+            serve(server, *checkpoint);
+            fault.setUp(server);
+        }
+        const fs::path home = media->path() / ("fault-home-" + std::to_string(counter++));
+        const ProgramResult result = runProgram(
+            {video->string(), "--model", "small", "--srt", "out.srt"},
+            launchIn(home, fault.serverDown ? HubTestServer::unusedEndpoint() : server.endpoint()));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(lastLine(result.err).rfind(fault.message, 0), 0u) << result.err;
+        EXPECT_FALSE(fs::exists(home / "out.srt"));
+        EXPECT_FALSE(fs::exists(storeFolder(home) / "openai_whisper-small"));
+    }
+}
+
+// Rewrites a checkpoint's model.safetensors after `edit` has changed its tensors.
+void rewriteWeights(const fs::path& folder,
+                    const std::function<void(std::map<std::string, korvan::SafeTensor>&)>& edit) {
+    const auto file = korvan::SafeTensors::open(folder / "model.safetensors");
+    std::map<std::string, korvan::SafeTensor> tensors(file->tensors().begin(),
+                                                      file->tensors().end());
+    edit(tensors);
+    korvan::SafeTensorsWriter writer;
+    for (const auto& [name, tensor] : tensors) {
+        writer.add(name, tensor.dtype, tensor.shape,
+                   std::vector<std::byte>(tensor.data, tensor.data + tensor.byteCount));
+    }
+    writer.write(folder / "model.rewritten");
+    fs::rename(folder / "model.rewritten", folder / "model.safetensors");
+}
+
+TEST_F(ProgramWithModels, ACheckpointWithAMissingOrMisshapenTensorIsRefusedByName) {
+    const std::pair<std::string, std::string> damages[] = {
+        {"model.decoder.layers.1.fc2.bias",
+         "Checkpoint lacks tensor model.decoder.layers.1.fc2.bias"},
+        {"model.encoder.layers.0.fc1.weight",
+         "Tensor model.encoder.layers.0.fc1.weight has shape [64, 256]; expected [256, 64]"},
+    };
+    for (const auto& [tensor, message] : damages) {
+        SCOPED_TRACE(tensor);
+        const fs::path damaged = media->path() / "damaged-checkpoint";
+        fs::remove_all(damaged);
+        fs::copy(*checkpoint, damaged);
+        rewriteWeights(damaged, [&, name = tensor](auto& tensors) {
+            if (message.rfind("Checkpoint lacks", 0) == 0) {
+                tensors.erase(name);
+            } else {
+                std::swap(tensors.at(name).shape[0], tensors.at(name).shape[1]);
+            }
+        });
+        HubTestServer server;
+        serve(server, damaged);
+        const fs::path home = media->path() / ("damaged-home-" + tensor);
+        const ProgramResult result =
+            runProgram({video->string(), "--model", "small"}, launchIn(home, server.endpoint()));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(lastLine(result.err), "Chyba: Stažený model nelze převést: " + message)
+            << result.err;
+        EXPECT_FALSE(fs::exists(storeFolder(home) / "openai_whisper-small"));
+    }
+}
+
+TEST_F(ProgramWithModels, AReadOnlyModelFolderIsReported) {
+    HubTestServer server;
+    serve(server, *checkpoint);
+    const fs::path home = media->path() / "read-only-home";
+    Launch launch = launchIn(home, server.endpoint());
+    fs::create_directories(storeFolder(home));
+    // The superuser writes anywhere; the program then runs as an ordinary user.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R 65534:65534 " + quoted(home.string())).c_str()), 0);
+        launch.commandPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    fs::permissions(storeFolder(home), fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+    const ProgramResult result =
+        runProgram({video->string(), "--model", "small", "--srt", "out.srt"}, launch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(lastLine(result.err).rfind("Chyba: ", 0), 0u) << result.err;
+    EXPECT_NE(lastLine(result.err).find("oprávnění"), std::string::npos) << result.err;
+    EXPECT_NE(lastLine(result.err).find(storeFolder(home).string()), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(home / "out.srt"));
+    fs::permissions(storeFolder(home), fs::perms::owner_all);
+}
+
+#endif
 
 } // namespace
 } // namespace vendra
