@@ -18,6 +18,8 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-l10n-tools
     # media and archive tools used by tests
     ffmpeg espeak-ng sox zip unzip
+    # setpriv (tests that run the program as an ordinary user) and GNU time (memory benchmark)
+    util-linux time
 )
 if [[ "${1:-}" == "--reference" ]]; then
     packages+=(python3 python3-numpy python3-torch libopenblas0-openmp)

@@ -48,31 +48,46 @@ public:
     explicit Log(std::ostream& stream) : stream_(stream) {}
 
     void operator()(const std::string& text) {
-        std::string line = text + "\n";
         std::lock_guard lock(mutex_);
-        stream_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        stream_.flush();
+        write(text);
+    }
+
+    // A progress line, left out when it repeats the last one: downloads and the engine report
+    // far more often than the whole percentage changes.
+    void progress(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        if (text != lastLine_) {
+            write(text);
+        }
     }
 
 private:
+    void write(const std::string& text) {
+        std::string line = text + "\n";
+        stream_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        stream_.flush();
+        lastLine_ = text;
+    }
+
     std::ostream& stream_;
     std::mutex mutex_;
+    std::string lastLine_;
 };
 
 void reportPhase(Log& log, const TranscriptionPhase& phase) {
     using Kind = TranscriptionPhase::Kind;
     switch (phase.kind) {
     case Kind::downloadingModel:
-        log("Stahuji model… " + std::to_string(percent(phase.fraction)) + " %");
+        log.progress("Stahuji model… " + std::to_string(percent(phase.fraction)) + " %");
         break;
     case Kind::loadingModel:
-        log("Načítám model… " + std::to_string(percent(phase.fraction)) + " %");
+        log.progress("Načítám model… " + std::to_string(percent(phase.fraction)) + " %");
         break;
     case Kind::extractingAudio:
         log("Extrahuji zvuk…");
         break;
     case Kind::transcribing:
-        log("Přepisuji… " + std::to_string(percent(phase.fraction)) + " %");
+        log.progress("Přepisuji… " + std::to_string(percent(phase.fraction)) + " %");
         break;
     case Kind::idle:
     case Kind::done:

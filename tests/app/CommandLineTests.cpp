@@ -141,18 +141,21 @@ TEST(CommandLine, ReportsPhasesAsTruncatedPercentages) {
     script.phases = {
         TranscriptionPhase::idle(),
         TranscriptionPhase::downloadingModel(0),
+        TranscriptionPhase::downloadingModel(0.001),
         TranscriptionPhase::downloadingModel(0.999),
         TranscriptionPhase::loadingModel(0.92),
         TranscriptionPhase::loadingModel(1.0),
         TranscriptionPhase::extractingAudio(),
         TranscriptionPhase::transcribing(0.29, "částečný text"),
         TranscriptionPhase::transcribing(0.5, ""),
+        TranscriptionPhase::transcribing(0.505, "další"),
         TranscriptionPhase::done(),
         TranscriptionPhase::failed("nic"),
     };
     RunResult result = run({"a.mp4"}, script);
     EXPECT_EQ(result.status, 0);
-    // 0.29 × 100 is just below 29 in binary floating point, so it prints 28.
+    // 0.29 × 100 is just below 29 in binary floating point, so it prints 28. A report that
+    // repeats the line before it adds no line.
     EXPECT_EQ(result.err, "Stahuji model… 0 %\n"
                           "Stahuji model… 99 %\n"
                           "Načítám model… 92 %\n"
