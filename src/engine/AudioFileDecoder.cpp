@@ -126,6 +126,9 @@ struct AudioFileDecoder::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    void open();
+    void release();
+
     [[noreturn]] void fail(Kind kind, const std::string& detail) const {
         throw AudioFileError(kind, path, detail);
     }
@@ -153,6 +156,16 @@ struct AudioFileDecoder::State {
 AudioFileDecoder::State::State(const std::filesystem::path& filePath,
                                AudioDecoderOutput decoderOutput)
     : path(filePath), output(decoderOutput) {
+    // A constructor that throws runs no destructor: what `open` allocated is released here.
+    try {
+        open();
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void AudioFileDecoder::State::open() {
     installFFmpegLog();
     checkPath(path);
 
@@ -228,6 +241,10 @@ AudioFileDecoder::State::State(const std::filesystem::path& filePath,
 }
 
 AudioFileDecoder::State::~State() {
+    release();
+}
+
+void AudioFileDecoder::State::release() {
     swr_free(&resampler);
     av_channel_layout_uninit(&resamplerLayout);
     av_frame_free(&frame);
