@@ -133,7 +133,20 @@ namespace vendra {
     X(downloadFailedFmt)                                                                           \
     X(saveProjectFailedFmt)                                                                        \
     X(openProjectFailedFmt)                                                                        \
-    X(importSRTFailedFmt)
+    X(importSRTFailedFmt)                                                                          \
+    X(menuFile)                                                                                    \
+    X(menuEdit)                                                                                    \
+    X(menuHelp)                                                                                    \
+    X(quitApp)                                                                                     \
+    X(undo)                                                                                        \
+    X(redo)                                                                                        \
+    X(aboutVendra)                                                                                 \
+    X(aboutMessageFmt)                                                                             \
+    X(play)                                                                                        \
+    X(pause)                                                                                       \
+    X(filterMedia)                                                                                 \
+    X(filterSRT)                                                                                   \
+    X(filterProject)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

@@ -23,7 +23,8 @@ QStringList placeholders(const QString& text) {
 }
 
 TEST(TextTable, EveryKeyHasATextInEveryLanguageWithTheEnglishPlaceholdersInOrder) {
-    ASSERT_EQ(allTextKeys.size(), 124u);
+    // The 124 texts of the editor and its dialogs, and 13 of the window's menus, player and panels.
+    ASSERT_EQ(allTextKeys.size(), 137u);
     const Strings english(AppLanguage::english);
     for (AppLanguage language : concreteLanguages) {
         const Strings strings(language);

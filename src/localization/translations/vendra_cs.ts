@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Import SRT selhal: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Úpravy</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Nápověda</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Ukončit aplikaci Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Zpět</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Znovu</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>O aplikaci Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Verze %@. Titulky z řeči ve tvých videích, vytvořené přímo v tvém počítači.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Přehrát</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pozastavit</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Video a zvukové soubory</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Titulky SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Projekty Vendra</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>SRT-Import fehlgeschlagen: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Vendra beenden</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Über Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Version %@. Untertitel aus der Sprache deiner Videos, erstellt auf deinem eigenen Computer.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Video- und Audiodateien</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>SRT-Untertitel</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Vendra-Projekte</translation>
+    </message>
 </context>
 </TS>

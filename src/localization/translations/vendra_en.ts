@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>SRT import failed: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Quit Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>About Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Version %@. Subtitles from the speech in your videos, made on your own computer.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Video and audio files</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>SRT subtitles</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Vendra projects</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Error al importar el SRT: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Salir de Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Acerca de Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Versión %@. Subtítulos a partir del habla de tus vídeos, creados en tu propio ordenador.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Archivos de vídeo y audio</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Subtítulos SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Proyectos de Vendra</translation>
+    </message>
 </context>
 </TS>

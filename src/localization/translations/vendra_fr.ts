@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Échec de l’importation du SRT : %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Quitter Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>À propos de Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Version %@. Des sous-titres tirés de la parole de vos vidéos, créés sur votre propre ordinateur.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Lire</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Fichiers vidéo et audio</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Sous-titres SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Projets Vendra</translation>
+    </message>
 </context>
 </TS>

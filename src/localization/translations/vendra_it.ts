@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Importazione SRT non riuscita: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Modifica</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Aiuto</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Esci da Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Informazioni su Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Versione %@. Sottotitoli dal parlato dei tuoi video, creati sul tuo computer.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Riproduci</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>File video e audio</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Sottotitoli SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Progetti Vendra</translation>
+    </message>
 </context>
 </TS>

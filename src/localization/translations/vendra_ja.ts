@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>SRTの読み込みに失敗しました：%@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Vendraを終了</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>取り消す</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>やり直す</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Vendraについて</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>バージョン %@。ビデオの音声から、お使いのコンピューター上で字幕を作成します。</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>ビデオ・オーディオファイル</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>SRT字幕</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Vendraプロジェクト</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>SRT-import mislukt: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Bestand</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Bewerken</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Vendra afsluiten</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Herstel</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Opnieuw</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Over Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Versie %@. Ondertitels uit de spraak in je video’s, gemaakt op je eigen computer.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Afspelen</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pauzeren</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Video- en audiobestanden</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>SRT-ondertitels</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Vendra-projecten</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Import SRT nie powiódł się: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Plik</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Edycja</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Zakończ Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Cofnij</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Ponów</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>O programie Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Wersja %@. Napisy z mowy w twoich filmach, tworzone na twoim własnym komputerze.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Odtwórz</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Wstrzymaj</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Pliki wideo i audio</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Napisy SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Projekty Vendra</translation>
+    </message>
 </context>
 </TS>

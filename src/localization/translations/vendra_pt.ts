@@ -499,5 +499,57 @@
         <source>SRT import failed: %@</source>
         <translation>Falha ao importar o SRT: %@</translation>
     </message>
+    <message id="menuFile">
+        <source>File</source>
+        <translation>Arquivo</translation>
+    </message>
+    <message id="menuEdit">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="menuHelp">
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message id="quitApp">
+        <source>Quit Vendra</source>
+        <translation>Sair do Vendra</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Desfazer</translation>
+    </message>
+    <message id="redo">
+        <source>Redo</source>
+        <translation>Refazer</translation>
+    </message>
+    <message id="aboutVendra">
+        <source>About Vendra</source>
+        <translation>Sobre o Vendra</translation>
+    </message>
+    <message id="aboutMessageFmt">
+        <source>Version %@. Subtitles from the speech in your videos, made on your own computer.</source>
+        <translation>Versão %@. Legendas a partir da fala dos seus vídeos, criadas no seu próprio computador.</translation>
+    </message>
+    <message id="play">
+        <source>Play</source>
+        <translation>Reproduzir</translation>
+    </message>
+    <message id="pause">
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message id="filterMedia">
+        <source>Video and audio files</source>
+        <translation>Arquivos de vídeo e áudio</translation>
+    </message>
+    <message id="filterSRT">
+        <source>SRT subtitles</source>
+        <translation>Legendas SRT</translation>
+    </message>
+    <message id="filterProject">
+        <source>Vendra projects</source>
+        <translation>Projetos do Vendra</translation>
+    </message>
 </context>
 </TS>
