@@ -32,7 +32,7 @@ endfunction()
 
 # One GoogleTest executable made of every source in the calling folder, registered with CTest.
 function(vendra_test target)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${target} ${sources})
     vendra_configure_target(${target})
@@ -41,6 +41,10 @@ function(vendra_test target)
         VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(properties TIMEOUT 900)
+    if(ARG_LABELS)
+        list(APPEND properties LABELS ${ARG_LABELS})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 900)
+                         PROPERTIES ${properties})
 endfunction()

@@ -13,9 +13,13 @@ packages=(
     # libraries
     nlohmann-json3-dev libicu-dev zlib1g-dev libcurl4-openssl-dev libcld2-dev libdnnl-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-    # the window application: Qt Core, Gui and Widgets; lrelease and Qt6LinguistTools for the
-    # interface translations
-    qt6-base-dev qt6-tools-dev qt6-l10n-tools
+    # the window application: Qt Core, Gui, Widgets, Network, Multimedia and Svg; lrelease and
+    # Qt6LinguistTools for the interface translations
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev
+    # the preview's decoding (Qt Multimedia's GStreamer back end), a font for the Japanese
+    # interface, and an X server for the playback test
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-ipafont-gothic
+    xvfb xauth
     # media and archive tools used by tests
     ffmpeg espeak-ng sox zip unzip
     # setpriv (tests that run the program as an ordinary user) and GNU time (memory benchmark)

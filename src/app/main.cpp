@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/TranscriptionService.h"
+#include "ui/app/WindowApplication.h"
 
 #include <iostream>
 #include <string>
@@ -7,10 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        // The window application is not part of this build yet.
-        std::cerr << "Okenní aplikace v této verzi není; pro příkazový řádek viz vendra --help.\n"
-                  << std::flush;
-        return 1;
+        return vendra::runWindowApplication(argc, argv, {});
     }
     std::vector<std::string> args(argv + 1, argv + argc);
     return vendra::runCLI(

@@ -1,0 +1,120 @@
+#include "ui/app/WindowApplication.h"
+
+#include "app/TranscriptionService.h"
+#include "app/state/AppState.h"
+#include "ui/app/InstanceChannel.h"
+#include "ui/preview/MediaPlayerModel.h"
+#include "ui/window/MainWindow.h"
+#include "updates/UpdateChecker.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+#include <memory>
+
+namespace vendra {
+namespace {
+
+// Qt's own texts (file dialogs, standard buttons, text field menus) in the interface language,
+// when the system has Qt's translations.
+class QtOwnTexts {
+public:
+    void install(AppLanguage language) {
+        if (translator_) {
+            QCoreApplication::removeTranslator(translator_.get());
+        }
+        translator_ = std::make_unique<QTranslator>();
+        const QString code = QString::fromLatin1(languageCode(language).data());
+        if (translator_->load(QStringLiteral("qtbase_") + code,
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator_.get());
+        } else {
+            translator_.reset();
+        }
+    }
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+};
+
+} // namespace
+
+void ProjectHandOver::setState(AppState* state) {
+    state_ = state;
+    if (state_ && pending_) {
+        const std::filesystem::path file = *pending_;
+        pending_.reset();
+        open({file});
+    }
+}
+
+void ProjectHandOver::open(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) {
+        return;
+    }
+    if (!state_) {
+        pending_ = files.front();
+        return;
+    }
+    if (state_->isBusy()) {
+        return;
+    }
+    state_->openProjectFile(files.front());
+}
+
+int runWindowApplication(int& argc, char** argv,
+                         const std::vector<std::filesystem::path>& handedOver) {
+    QApplication::setApplicationName(QStringLiteral("Vendra"));
+    QApplication::setOrganizationName(QStringLiteral("Vendra"));
+    QApplication::setDesktopFileName(QStringLiteral("vendra"));
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/vendra.svg")));
+
+    QStringList files;
+    for (const std::filesystem::path& file : handedOver) {
+        files << QString::fromStdString(std::filesystem::absolute(file).string());
+    }
+    InstanceChannel channel;
+    if (const std::optional<QString> socket = InstanceChannel::socketPath()) {
+        if (InstanceChannel::forward(*socket, files)) {
+            return 0;
+        }
+        channel.listen(*socket);
+    }
+
+    AppState state(
+        AppStateServices::standard(std::make_unique<TranscriptionService>(), mediaPlayerFactory()));
+    UpdateChecker updates;
+    QtOwnTexts qtTexts;
+    qtTexts.install(state.language());
+    QObject::connect(&state, &AppState::languageChanged, &state,
+                     [&] { qtTexts.install(state.language()); });
+
+    ProjectHandOver handOver;
+    handOver.open(handedOver);
+    MainWindow window(state, updates);
+    QObject::connect(&channel, &InstanceChannel::filesReceived, &window,
+                     [&](const QStringList& received) {
+                         std::vector<std::filesystem::path> paths;
+                         for (const QString& file : received) {
+                             paths.emplace_back(file.toStdString());
+                         }
+                         handOver.open(paths);
+                         window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
+    window.show();
+    // Once the window is up: the state is known to the hand-over, an automatic update check
+    // runs if due, a project handed over meanwhile opens, and the list of changes shows once.
+    QTimer::singleShot(0, &window, [&] {
+        updates.checkIfDue(state.autoCheckUpdates());
+        handOver.setState(&state);
+        state.showWhatsNewIfUpdated();
+    });
+    return QApplication::exec();
+}
+
+} // namespace vendra

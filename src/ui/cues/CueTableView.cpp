@@ -1,0 +1,263 @@
+#include "ui/cues/CueTableView.h"
+
+#include "app/state/AppState.h"
+#include "ui/Symbols.h"
+#include "ui/cues/CueFields.h"
+#include "ui/cues/CueTableModel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vendra {
+namespace {
+
+std::optional<Uuid> cueIdOf(const QModelIndex& index) {
+    return Uuid::parse(index.data(CueTableModel::cueIdRole).toString().toStdString());
+}
+
+} // namespace
+
+CueFieldDelegate::CueFieldDelegate(AppState& state, CueTableModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), state_(state), model_(model) {}
+
+QWidget* CueFieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+    switch (index.column()) {
+    case CueTableModel::start:
+    case CueTableModel::end: {
+        auto* field = new TimeField(parent);
+        field->setAutoFillBackground(true);
+        return field;
+    }
+    case CueTableModel::text: {
+        auto* field = new CueTextField(parent);
+        connect(field, &CueTextField::submitted, this, [this, field] {
+            emit const_cast<CueFieldDelegate*>(this)->commitData(field);
+            emit const_cast<CueFieldDelegate*>(this)->closeEditor(field);
+        });
+        return field;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void CueFieldDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* time = qobject_cast<TimeField*>(editor)) {
+        // A field being edited keeps what the user typed.
+        if (!time->hasFocus() || time->isFlashingInvalid()) {
+            time->setValue(index.data(Qt::EditRole).toDouble());
+        }
+    } else if (auto* field = qobject_cast<CueTextField*>(editor)) {
+        if (!field->hasFocus()) {
+            field->setText(index.data(Qt::EditRole).toString());
+        }
+    }
+}
+
+void CueFieldDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
+                                    const QModelIndex& index) const {
+    const std::optional<Uuid> id = cueIdOf(index);
+    if (!id) {
+        return;
+    }
+    if (auto* time = qobject_cast<TimeField*>(editor)) {
+        const std::optional<double> seconds = time->parsed();
+        if (!seconds) {
+            QApplication::beep();
+            model_.flashInvalid(*id, CueTableModel::Column(index.column()), time->text());
+            return;
+        }
+        if (index.column() == CueTableModel::start) {
+            state_.updateCueStart(*id, *seconds);
+        } else {
+            state_.updateCueEnd(*id, *seconds);
+        }
+    } else if (auto* field = qobject_cast<CueTextField*>(editor)) {
+        const QString typed = field->text();
+        if (typed == index.data(Qt::EditRole).toString()) {
+            return;
+        }
+        state_.updateCueText(*id, typed.toStdString());
+    }
+}
+
+void CueFieldDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+bool CueFieldDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (auto* time = qobject_cast<TimeField*>(object); time && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool submits = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (submits && !time->parsed()) {
+            // Stays open, red, and shows its time again after the flash.
+            time->flashInvalid();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+CueTableView::CueTableView(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), model_(new CueTableModel(state, this)),
+      table_(new QTableView), addButton_(new QToolButton), deleteButton_(new QToolButton),
+      duplicateButton_(new QToolButton), startHereButton_(new QPushButton),
+      endHereButton_(new QPushButton) {
+    table_->setModel(model_);
+    table_->setItemDelegate(new CueFieldDelegate(state_, *model_, table_));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    table_->setSortingEnabled(false);
+    table_->setAlternatingRowColors(true);
+    table_->setShowGrid(false);
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().lineSpacing() * 2 + 12);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(CueTableModel::text, QHeaderView::Stretch);
+    header->resizeSection(CueTableModel::number, 36);
+    header->resizeSection(CueTableModel::start, 104);
+    header->resizeSection(CueTableModel::end, 104);
+    header->resizeSection(CueTableModel::duration, 56);
+    header->resizeSection(CueTableModel::cps, 40);
+    header->setMinimumSectionSize(30);
+
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+    for (QToolButton* button : {addButton_, deleteButton_, duplicateButton_}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        row->addWidget(button);
+    }
+    addButton_->setIcon(symbolIcon(Symbol::plus));
+    deleteButton_->setIcon(symbolIcon(Symbol::trash));
+    duplicateButton_->setIcon(symbolIcon(Symbol::duplicate));
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFixedHeight(16);
+    row->addWidget(divider);
+    row->addWidget(startHereButton_);
+    row->addWidget(endHereButton_);
+    row->addStretch(1);
+    bar->setMinimumHeight(0);
+
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(table_, 1);
+    layout->addWidget(line);
+    layout->addWidget(bar);
+
+    connect(addButton_, &QToolButton::clicked, &state_, &AppState::addCue);
+    connect(deleteButton_, &QToolButton::clicked, &state_, &AppState::deleteSelectedCue);
+    connect(duplicateButton_, &QToolButton::clicked, &state_, &AppState::duplicateSelectedCue);
+    connect(startHereButton_, &QPushButton::clicked, &state_,
+            &AppState::setSelectedStartToPlayhead);
+    connect(endHereButton_, &QPushButton::clicked, &state_, &AppState::setSelectedEndToPlayhead);
+
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CueTableView::selectionFromTable);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { selectionFromState(false); });
+    connect(&state_, &AppState::selectedCueIDChanged, this, [this] { selectionFromState(true); });
+    connect(&state_, &AppState::selectedCueIDChanged, this, &CueTableView::refreshButtons);
+    connect(&state_, &AppState::playerChanged, this, &CueTableView::refreshButtons);
+    connect(&state_, &AppState::cuesChanged, this, &CueTableView::refreshButtons);
+
+    selectionFromState(false);
+    retranslate();
+}
+
+void CueTableView::selectionFromTable() {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        state_.setSelectedCueID(std::nullopt);
+        return;
+    }
+    state_.setSelectedCueID(cueIdOf(rows.front()));
+}
+
+void CueTableView::selectionFromState(bool movePreview) {
+    const std::optional<Uuid>& id = state_.selectedCueID();
+    const std::optional<int> row = id ? model_->rowOf(*id) : std::nullopt;
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (!row) {
+        if (selection->hasSelection()) {
+            const QSignalBlocker quiet(selection);
+            selection->clearSelection();
+            table_->viewport()->update();
+        }
+        return;
+    }
+    const QModelIndex first = model_->index(*row, 0);
+    if (!selection->isRowSelected(*row)) {
+        const QSignalBlocker quiet(selection);
+        selection->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        table_->viewport()->update();
+    }
+    table_->scrollTo(first);
+    if (movePreview && state_.player()) {
+        state_.player()->seek(state_.cues()[size_t(*row)].start + 0.01);
+    }
+}
+
+void CueTableView::refreshButtons() {
+    const bool selected =
+        state_.selectedCueID() && model_->rowOf(*state_.selectedCueID()).has_value();
+    deleteButton_->setEnabled(selected);
+    duplicateButton_->setEnabled(selected);
+    startHereButton_->setEnabled(selected && state_.player());
+    endHereButton_->setEnabled(selected && state_.player());
+}
+
+void CueTableView::retranslate() {
+    addButton_->setText(text(TextKey::addCue));
+    addButton_->setToolTip(text(TextKey::addCue));
+    deleteButton_->setText(text(TextKey::deleteCue));
+    deleteButton_->setToolTip(text(TextKey::deleteCue));
+    duplicateButton_->setText(text(TextKey::duplicateCue));
+    duplicateButton_->setToolTip(text(TextKey::duplicateCue));
+    startHereButton_->setText(text(TextKey::setStartHere));
+    startHereButton_->setToolTip(text(TextKey::setStartHereHelp));
+    endHereButton_->setText(text(TextKey::setEndHere));
+    endHereButton_->setToolTip(text(TextKey::setEndHereHelp));
+    emit model_->headerDataChanged(Qt::Horizontal, 0, CueTableModel::columnCount_ - 1);
+    refreshButtons();
+}
+
+bool CueTableView::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace vendra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+class QToolButton;
+class QPushButton;
+
+namespace vendra {
+
+class AppState;
+class CueTableModel;
+
+// The in-place editors of the cue table: a TimeField for starts and ends, a CueTextField for
+// texts. Applying a time (Return, Tab, or leaving the field) commits every readable time, even
+// an unchanged one; an unreadable one beeps and flashes red, committing nothing. Applying a
+// text commits only a changed text, which the application state re-breaks by the rules.
+class CueFieldDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    CueFieldDelegate(AppState& state, CueTableModel& model, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    AppState& state_;
+    CueTableModel& model_;
+};
+
+// The cue table with its control bar: one row per cue, single selection bound to the
+// application state's selection (selecting a cue moves the preview to 0.01 s after its
+// start), in-place editing of start, end and text, and buttons to add, delete and duplicate
+// cues and to set the selected cue's start or end to the preview position.
+class CueTableView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CueTableView(AppState& state, QWidget* parent = nullptr);
+
+    QTableView& table() { return *table_; }
+    CueTableModel& model() { return *model_; }
+
+    bool event(QEvent* event) override;
+
+private:
+    void selectionFromTable();
+    void selectionFromState(bool movePreview);
+    void refreshButtons();
+    void retranslate();
+
+    AppState& state_;
+    CueTableModel* model_;
+    QTableView* table_;
+    QToolButton* addButton_;
+    QToolButton* deleteButton_;
+    QToolButton* duplicateButton_;
+    QPushButton* startHereButton_;
+    QPushButton* endHereButton_;
+};
+
+} // namespace vendra

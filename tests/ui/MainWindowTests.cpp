@@ -1,0 +1,289 @@
+#include "FeedServer.h"
+#include "WindowTest.h"
+#include "ui/cues/CueTableModel.h"
+#include "ui/cues/CueTableView.h"
+#include "ui/preview/PlayerPane.h"
+#include "ui/settings/SettingsSidebar.h"
+#include "ui/window/DropZone.h"
+#include "ui/window/StatusLine.h"
+#include "ui/window/UpdateViews.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace vendra::testing {
+namespace {
+
+using Kind = TranscriptionPhase::Kind;
+
+TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
+    auto enabled = [&](const char* name) { return window->action(name).isEnabled(); };
+    EXPECT_FALSE(window->showsEditor());
+    EXPECT_FALSE(enabled("saveProject"));
+    EXPECT_FALSE(enabled("saveProjectAs"));
+    EXPECT_FALSE(enabled("exportSRT"));
+    EXPECT_FALSE(window->exportButton().isEnabled());
+    EXPECT_TRUE(enabled("openProject"));
+    EXPECT_TRUE(enabled("openVideo"));
+    EXPECT_FALSE(window->regenerateButton().isEnabled());
+
+    transcriber->setScript({.phases = {TranscriptionPhase::transcribing(0.3, "Dobrý den")},
+                            .words = {{"Dobrý", 0.0, 0.5}, {"den.", 0.5, 1.0}},
+                            .failure = std::nullopt,
+                            .hold = true,
+                            .latePhases = {}});
+    state->start(writeFile("talk.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return state->isBusy(); }));
+    EXPECT_TRUE(window->showsEditor());
+    for (const char* name : {"openVideo", "openVideoNoTranscription", "importSRT", "openProject"}) {
+        EXPECT_FALSE(enabled(name)) << name;
+    }
+    EXPECT_FALSE(window->openVideoButton().isEnabled());
+    EXPECT_FALSE(window->modelPicker().isEnabled());
+    EXPECT_FALSE(window->languageButton().isEnabled());
+    EXPECT_FALSE(window->regenerateButton().isEnabled());
+    EXPECT_TRUE(window->projectButton().isEnabled());
+    EXPECT_FALSE(window->dropZone().chooseButton().isEnabled());
+
+    transcriber->release();
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    EXPECT_TRUE(enabled("openVideo"));
+    EXPECT_TRUE(enabled("saveProject"));
+    EXPECT_TRUE(enabled("exportSRT"));
+    EXPECT_TRUE(window->regenerateButton().isEnabled());
+    // The shortcuts of the menus.
+    EXPECT_EQ(window->action("openVideo").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(window->action("importSRT").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_EQ(window->action("openProject").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    EXPECT_EQ(window->action("saveProject").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window->action("saveProjectAs").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(window->action("exportSRT").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
+TEST_F(WindowTest, StatusLineShowsEachPhase) {
+    StatusLine& line = window->statusLine();
+    const std::string longText(30, 'x');
+    const std::string partial = "Začátek věty, která je delší než šedesát znaků: " + longText;
+    struct Case {
+        TranscriptionPhase phase;
+        QString text;
+        bool progress;
+        bool icon;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {TranscriptionPhase::idle(), "Ready", false, false, false},
+        {TranscriptionPhase::downloadingModel(0.429), "Downloading model… 42 %", true, false, true},
+        {TranscriptionPhase::loadingModel(0.5), "Loading model… 50 %", true, false, true},
+        {TranscriptionPhase::extractingAudio(), "Extracting audio…", false, false, true},
+        {TranscriptionPhase::transcribing(0.999, partial), "Transcribing… 99 %", true, false, true},
+        {TranscriptionPhase::done(), "Done — 2 subtitles", false, true, false},
+        {TranscriptionPhase::failed("Something broke"), "Something broke", false, true, false},
+    };
+    seed({cue(1, 2, "a"), cue(3, 4, "b")});
+    for (const Case& item : cases) {
+        state->setPhase(item.phase);
+        EXPECT_EQ(line.phaseLabel().text(), item.text);
+        EXPECT_EQ(line.progress().isVisibleTo(&line), item.progress) << item.text.toStdString();
+        EXPECT_EQ(line.phaseIcon().isVisibleTo(&line), item.icon) << item.text.toStdString();
+        EXPECT_EQ(line.cancelButton().isVisibleTo(&line), item.cancel) << item.text.toStdString();
+        EXPECT_EQ(line.partialText().isVisibleTo(&line), item.phase.kind == Kind::transcribing);
+    }
+    state->setPhase(TranscriptionPhase::transcribing(0.5, partial));
+    EXPECT_EQ(line.partialText().text().size(), 60);
+    EXPECT_TRUE(QString::fromStdString(partial).endsWith(line.partialText().text()));
+    EXPECT_EQ(line.progress().value(), 500);
+
+    // The file name of the video, and the unsaved mark once cues changed.
+    EXPECT_EQ(line.fileName().text(), "clip.mp4");
+    EXPECT_FALSE(line.unsavedMark().isVisibleTo(&line));
+    state->addCue();
+    EXPECT_TRUE(line.unsavedMark().isVisibleTo(&line));
+    EXPECT_EQ(line.unsavedMark().text(), "• unsaved");
+}
+
+TEST_F(WindowTest, MissingVideoShowsTheEditorWithTheNoteAndNoPreview) {
+    Project project;
+    project.cues = {cue(1, 2, "a")};
+    project.videoRelativePath = "gone.mp4";
+    state->load(project, path("lost.vendra"));
+    EXPECT_TRUE(window->showsEditor());
+    EXPECT_FALSE(window->playerPane().isVisibleTo(window.get()));
+    EXPECT_TRUE(window->statusLine().missingVideoNote().isVisibleTo(window.get()));
+    EXPECT_EQ(window->statusLine().missingVideoNote().toolTip(), text(TextKey::missingVideoNote));
+    EXPECT_FALSE(window->regenerateButton().isEnabled());
+    EXPECT_TRUE(window->exportButton().isEnabled());
+}
+
+TEST_F(WindowTest, LanguageMenuIsTitledByTheChosenLanguage) {
+    state->setAudioLanguageCode("sk");
+    EXPECT_EQ(window->languageButton().text(), "Slovenčina");
+    state->setAudioLanguageCode("");
+    EXPECT_EQ(window->languageButton().text(), "Auto-detect");
+    state->setAudioLanguageCode("xx");
+    EXPECT_EQ(window->languageButton().text(), "Auto-detect");
+
+    // Choosing from the menu sets the code; the current one carries the check mark.
+    QMenu* menu = window->languageButton().menu();
+    QMenu* languages = menu->actions()[1]->menu();
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(languages->actions().size(), 24);
+    languages->actions()[3]->trigger();
+    EXPECT_EQ(state->audioLanguageCode(), "de");
+    EXPECT_TRUE(languages->actions()[3]->isChecked());
+    EXPECT_EQ(window->languageButton().text(), "Deutsch");
+}
+
+TEST_F(WindowTest, LanguageSwitchChangesEveryVisibleTextAtOnce) {
+    seed({cue(1, 2, "a")});
+    state->setLanguage(AppLanguage::czech);
+    QApplication::processEvents();
+    EXPECT_EQ(window->fileMenu().title(), "Soubor");
+    EXPECT_EQ(window->action("saveProject").text(), "Uložit projekt");
+    EXPECT_EQ(window->exportButton().toolTip(), "Exportovat titulky jako SRT pro Final Cut Pro");
+    EXPECT_EQ(window->dropZone().title().text(), "Přetáhni sem video (nebo audio)");
+    EXPECT_EQ(window->statusLine().phaseLabel().text(), "Hotovo — 1 titulků");
+    EXPECT_EQ(window->sidebar().ruleLabel(0).text(), "Max. znaků na řádek: 42");
+    EXPECT_EQ(window->cueTable().model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Začátek");
+    EXPECT_EQ(window->modelPicker().itemText(2), "Large v3 Turbo (doporučeno)");
+
+    state->setLanguage(AppLanguage::japanese);
+    QApplication::processEvents();
+    EXPECT_EQ(window->dropZone().title().text(),
+              Strings(AppLanguage::japanese).text(TextKey::dropTitle));
+    EXPECT_EQ(window->action("saveProject").text(),
+              Strings(AppLanguage::japanese).text(TextKey::saveProject));
+    EXPECT_EQ(window->sidebar().ruleLabel(3).text(),
+              Strings(AppLanguage::japanese).format(TextKey::minDurationFmt, {1.0}));
+}
+
+class DropTest : public WindowTest {
+protected:
+    bool dragAccepted(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        return enter.isAccepted();
+    }
+
+    // A drag entering the window and dropped there; Qt delivers the drop only to the widget
+    // that accepted the drag.
+    bool drop(const QList<QUrl>& urls) {
+        dragAccepted(urls);
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+        return event.isAccepted();
+    }
+
+    static QUrl url(const std::filesystem::path& file) {
+        return QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    }
+};
+
+TEST_F(DropTest, AcceptsAVideoAndRefusesATextFile) {
+    const auto video = writeFile("holiday.mp4");
+    const auto text = writeFile("notes.txt", "just words");
+    EXPECT_TRUE(dragAccepted({url(video)}));
+    EXPECT_TRUE(window->dropZone().isDropTargeted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_FALSE(window->dropZone().isDropTargeted());
+    EXPECT_FALSE(dragAccepted({url(text)}));
+    EXPECT_FALSE(dragAccepted({url(path("missing.mp4"))}));
+    EXPECT_FALSE(drop({url(text)}));
+
+    // Of three dropped videos the first is transcribed.
+    transcriber->setScript(
+        {.phases = {}, .words = {}, .failure = std::nullopt, .hold = false, .latePhases = {}});
+    const auto second = writeFile("second.mov");
+    const auto third = writeFile("third.mkv");
+    EXPECT_TRUE(drop({url(video), url(second), url(third)}));
+    ASSERT_TRUE(waitUntil([&] { return !transcriber->calls().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    ASSERT_EQ(transcriber->calls().size(), 1u);
+    EXPECT_EQ(transcriber->calls()[0].video, video);
+    EXPECT_EQ(state->videoURL(), video);
+}
+
+TEST_F(DropTest, RefusesEverythingWhileBusy) {
+    transcriber->setScript({.phases = {TranscriptionPhase::extractingAudio()},
+                            .words = {},
+                            .failure = std::nullopt,
+                            .hold = true,
+                            .latePhases = {}});
+    state->start(writeFile("first.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return state->isBusy(); }));
+    const auto other = writeFile("other.mp4");
+    EXPECT_FALSE(dragAccepted({url(other)}));
+    EXPECT_FALSE(drop({url(other)}));
+    transcriber->release();
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    EXPECT_EQ(transcriber->calls().size(), 1u);
+}
+
+TEST_F(WindowTest, QuitAsksAboutUnsavedCues) {
+    // Unsaved changes without cues quit without asking.
+    state->setSettings({50, 2, 17, 1, 7, 0.083, 0.8});
+    ASSERT_TRUE(state->hasUnsavedChanges());
+    EXPECT_TRUE(window->confirmQuit());
+
+    seed({cue(1, 2, "a")});
+    state->addCue();
+    answerNextAlert("Cancel");
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(alertButtons, (QStringList{"Save", "Don't Save", "Cancel"}));
+    EXPECT_TRUE(alertText.contains("Save project changes before quitting?"));
+    EXPECT_TRUE(alertText.contains("If you don't save, your changes will be lost."));
+
+    // Save writes the project file it came from, then quits.
+    answerNextAlert("Save");
+    EXPECT_TRUE(window->confirmQuit());
+    EXPECT_FALSE(state->hasUnsavedChanges());
+    EXPECT_TRUE(std::filesystem::exists(path("seed.vendra")));
+
+    state->addCue();
+    answerNextAlert("Don't Save");
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowTest, UpdateBannerShowsANewerVersionFromTheFeed) {
+    FeedServer feed({.body = R"({"url": "https://example.org/get",
+        "entries": [{"version": "1.0", "date": "2025-01-01", "notes": "First"},
+                    {"version": "1.2.0", "date": "2025-03-05",
+                     "notes": {"en": "Faster transcription", "cs": "Rychlejší přepis"}}]})"});
+    UpdateChecker::Options options;
+    options.site = {QUrl(QString::fromStdString(feed.site())),
+                    QUrl(QString::fromStdString(feed.site() + "/donate"))};
+    options.currentVersion = "1.0";
+    UpdateChecker checker(options);
+    UpdateBanner banner(*state, checker);
+    EXPECT_TRUE(banner.isHidden());
+    checker.checkNow();
+    ASSERT_TRUE(waitUntil([&] { return checker.available().has_value(); }));
+    EXPECT_FALSE(banner.isHidden());
+    EXPECT_EQ(banner.title().text(), "Version 1.2.0 is available.");
+    EXPECT_EQ(banner.notes().text(), "— Faster transcription");
+    state->setLanguage(AppLanguage::czech);
+    QApplication::processEvents();
+    EXPECT_EQ(banner.title().text(), "K dispozici je nová verze 1.2.0.");
+    EXPECT_EQ(banner.notes().text(), "— Rychlejší přepis");
+    checker.dismissAvailable();
+    EXPECT_TRUE(banner.isHidden());
+}
+
+} // namespace
+} // namespace vendra::testing

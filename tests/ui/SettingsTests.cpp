@@ -1,0 +1,195 @@
+#include "WindowTest.h"
+#include "ui/preview/PlayerPane.h"
+#include "ui/preview/SubtitleOverlay.h"
+#include "ui/settings/AppSettingsWindow.h"
+#include "ui/settings/SettingsSidebar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <map>
+
+namespace vendra::testing {
+namespace {
+
+TEST_F(WindowTest, RuleSteppersStayInRangeAndReSegmentAtOnce) {
+    SettingsSidebar& sidebar = window->sidebar();
+    EXPECT_EQ(sidebar.ruleLabel(4).text(), "Max duration: 7.0 s");
+    sidebar.stepButton(4, true).click();
+    EXPECT_DOUBLE_EQ(state->settings().maxDuration, 7.5);
+    EXPECT_EQ(sidebar.ruleLabel(4).text(), "Max duration: 7.5 s");
+
+    // Lines stop at 2, line length at 60.
+    EXPECT_FALSE(sidebar.stepButton(1, true).isEnabled());
+    for (int i = 0; i < 30; ++i) {
+        sidebar.stepButton(0, true).click();
+    }
+    EXPECT_EQ(state->settings().maxLineLength, 60);
+    EXPECT_FALSE(sidebar.stepButton(0, true).isEnabled());
+    // Tenths add up to tenths.
+    sidebar.stepButton(3, true).click();
+    EXPECT_DOUBLE_EQ(state->settings().minDuration, 1.1);
+
+    // A value from a project outside a range is shown as it is, cut to an integer for CPS.
+    Project project;
+    project.settings.maxCPS = 17.5;
+    state->load(project, path("p.vendra"));
+    EXPECT_EQ(sidebar.ruleLabel(2).text(), "Max characters/s (CPS): 17");
+
+    // With words, a step re-segments the cues.
+    transcriber->setScript({.phases = {},
+                            .words = {{"Dobrý", 0.0, 0.4},
+                                      {"den.", 0.4, 0.8},
+                                      {"Jak", 1.2, 1.4},
+                                      {"se", 1.4, 1.5},
+                                      {"máš?", 1.5, 1.9}},
+                            .failure = std::nullopt,
+                            .hold = false,
+                            .latePhases = {}});
+    state->start(writeFile("talk.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    const size_t before = state->cues().size();
+    for (int i = 0; i < 20; ++i) {
+        sidebar.stepButton(5, true).click(); // pause break up to 2.0 s
+    }
+    EXPECT_DOUBLE_EQ(state->settings().pauseBreak, 2.0);
+    EXPECT_NE(state->cues().size(), 0u);
+    EXPECT_GE(before, state->cues().size());
+}
+
+TEST_F(WindowTest, OverlayShowsTheCueAtThePositionAtTheChosenSize) {
+    seed({cue(1.0, 2.0, "první"), cue(1.5, 3.0, "druhý"), cue(4.0, 5.0, "horní\ndolní")});
+    PlayerPane& pane = window->playerPane();
+    ASSERT_NE(state->player(), nullptr);
+    EXPECT_FALSE(pane.overlay().isVisible());
+
+    state->player()->seek(1.0);
+    EXPECT_TRUE(pane.overlay().isVisible());
+    EXPECT_EQ(pane.overlay().text(), "první");
+    state->player()->seek(1.7); // overlap: the earlier in the list wins
+    EXPECT_EQ(pane.overlay().text(), "první");
+    state->player()->seek(2.0); // an end is not shown
+    EXPECT_EQ(pane.overlay().text(), "druhý");
+    state->player()->seek(3.5);
+    EXPECT_FALSE(pane.overlay().isVisible());
+
+    state->player()->seek(4.2);
+    EXPECT_EQ(pane.overlay().font().pixelSize(), 21);
+    state->setPreviewSubtitleSize(PreviewSubtitleSize::large);
+    EXPECT_EQ(pane.overlay().font().pixelSize(), 28);
+    state->setPreviewSubtitleSize(PreviewSubtitleSize::basic);
+    EXPECT_EQ(pane.overlay().font().pixelSize(), 15);
+    // Two lines in one box, 44 pixels above the bottom, taking no clicks.
+    EXPECT_EQ(pane.overlay().text(), "horní\ndolní");
+    EXPECT_EQ(pane.overlay().acceptedMouseButtons(), Qt::NoButton);
+    const QRectF box = pane.overlay().sceneBoundingRect();
+    EXPECT_NEAR(box.bottom(), pane.view().viewport()->height() - 44, 1.0);
+    EXPECT_NEAR(box.center().x(), pane.view().viewport()->width() / 2.0, 1.0);
+    EXPECT_GT(box.height(), 2 * 15);
+}
+
+class ModelsTabTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        disk = {.sizeOnDisk = [this](WhisperModel model) -> std::optional<std::int64_t> {
+                    auto found = sizes.find(model);
+                    return found == sizes.end() ? std::nullopt : std::optional(found->second);
+                },
+                .remove = [this](WhisperModel model) { sizes.erase(model); }};
+        tab = std::make_unique<ModelsTab>(*state, disk);
+        tab->show();
+    }
+    void TearDown() override {
+        tab.reset();
+        WindowTest::TearDown();
+    }
+
+    std::map<WhisperModel, std::int64_t> sizes{{WhisperModel::small, 487'000'000}};
+    ModelDisk disk;
+    std::unique_ptr<ModelsTab> tab;
+};
+
+TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress) {
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text(), "487.0 MB");
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "not downloaded");
+    EXPECT_TRUE(tab->deleteButton(WhisperModel::small).isVisibleTo(tab.get()));
+    EXPECT_FALSE(tab->downloadButton(WhisperModel::small).isVisibleTo(tab.get()));
+    EXPECT_EQ(tab->deleteButton(WhisperModel::small).accessibleName(),
+              "Delete model from disk: Small (fast, for testing)");
+
+    std::vector<WhisperModel> asked;
+    tab->confirmDeletion = [&](WhisperModel model) {
+        asked.push_back(model);
+        return asked.size() > 1; // the first question is cancelled
+    };
+    tab->deleteButton(WhisperModel::small).click();
+    EXPECT_TRUE(sizes.count(WhisperModel::small));
+    tab->deleteButton(WhisperModel::small).click();
+    EXPECT_FALSE(sizes.count(WhisperModel::small));
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text(), "not downloaded");
+    EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isVisibleTo(tab.get()));
+
+    // A download shows its progress in its row and disables the other download buttons; when
+    // it ends, the sizes are measured again.
+    transcriber->downloadFractions = {0.25};
+    tab->downloadButton(WhisperModel::largeV3).click();
+    ASSERT_TRUE(state->downloadingModel().has_value());
+    EXPECT_TRUE(tab->progressBar(WhisperModel::largeV3).isVisibleTo(tab.get()));
+    EXPECT_FALSE(tab->downloadButton(WhisperModel::largeV3).isVisibleTo(tab.get()));
+    EXPECT_FALSE(tab->downloadButton(WhisperModel::small).isEnabled());
+    sizes[WhisperModel::largeV3] = 3'100'000'000;
+    ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "3.1 GB");
+    EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isEnabled());
+}
+
+TEST_F(ModelsTabTest, ButtonsAreDisabledWhileTranscribing) {
+    transcriber->setScript({.phases = {TranscriptionPhase::transcribing(0.1, "")},
+                            .words = {},
+                            .failure = std::nullopt,
+                            .hold = true,
+                            .latePhases = {}});
+    state->start(writeFile("talk.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return state->isBusy(); }));
+    EXPECT_FALSE(tab->deleteButton(WhisperModel::small).isEnabled());
+    EXPECT_FALSE(tab->downloadButton(WhisperModel::largeV3).isEnabled());
+    transcriber->release();
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    EXPECT_TRUE(tab->deleteButton(WhisperModel::small).isEnabled());
+}
+
+TEST_F(WindowTest, SettingsWindowFollowsTheLanguageAndTheFolderChoice) {
+    AppSettingsWindow& settings = window->settingsWindow();
+    settings.show();
+    EXPECT_EQ(settings.tabs().tabText(0), "General");
+    EXPECT_EQ(settings.tabs().tabText(1), "Downloaded Models");
+    EXPECT_EQ(settings.tabs().tabText(2), "Support");
+    ASSERT_EQ(settings.languagePicker().count(), 11);
+    EXPECT_EQ(settings.languagePicker().itemText(0), "System default");
+
+    // The reset button exists only while a folder is chosen.
+    FolderRow& row = settings.openFolderRow();
+    EXPECT_FALSE(row.resetButton().isVisibleTo(&settings));
+    EXPECT_EQ(row.pathLabel().toolTip(), "Last used folder");
+    state->setOpenDirectory(std::filesystem::path("/srv/videos"));
+    EXPECT_TRUE(row.resetButton().isVisibleTo(&settings));
+    EXPECT_EQ(row.pathLabel().toolTip(), "/srv/videos");
+    row.resetButton().click();
+    EXPECT_FALSE(state->openDirectory().has_value());
+    EXPECT_EQ(row.pathLabel().toolTip(), "Last used folder");
+
+    // Choosing a language in the picker switches at once, the picker's own heading included.
+    settings.languagePicker().activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(state->language(), AppLanguage::czech);
+    EXPECT_EQ(settings.tabs().tabText(0), "Obecné");
+    EXPECT_EQ(settings.languagePicker().itemText(0), "Podle systému");
+    EXPECT_EQ(settings.languagePicker().itemText(9), "日本語");
+    EXPECT_EQ(window->sidebar().ruleLabel(1).text(), "Max. řádků: 2");
+}
+
+} // namespace
+} // namespace vendra::testing
