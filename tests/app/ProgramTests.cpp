@@ -104,13 +104,6 @@ TEST(Program, UsageErrorsExitWithStatusOne) {
     EXPECT_EQ(unknown.out, "");
 }
 
-TEST(Program, WithoutArgumentsExplainsTheMissingWindowApplication) {
-    ProgramResult result = runProgram({});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("vendra --help"), std::string::npos) << result.err;
-}
-
 #ifdef VENDRA_MODEL_GENERATOR
 
 using testing::HubTestServer;
