@@ -1,7 +1,9 @@
 #ifdef VENDRA_MODEL_GENERATOR
 
 #include "engine/Parlet.h"
+#include "engine/TextDecoder.h"
 #include "engine/WhisperError.h"
+#include "engine/core/ml/models/TextDecoderModel.h"
 #include "transcribe_task_fakes.h"
 
 #include <atomic>
@@ -301,6 +303,44 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
     EXPECT_LT(fractions.front(), 0.5);
     EXPECT_GT(*std::max_element(fractions.begin(), fractions.end()), 0.5);
     EXPECT_EQ(engine.progress()->fractionCompleted(), 0.0) << "a fresh progress for the next run";
+}
+
+TEST_F(ParletWithGeneratedModel, ChunksDecodedTogetherGiveWhatEachGivesAlone) {
+    // Five chunks decoded by concurrent workers, as the transcription service runs them.
+    std::vector<float> samples(120 * 16000, 0.0f);
+    const std::pair<double, double> speech[] = {{0, 25}, {27, 50}, {52, 80}, {82, 105}, {107, 120}};
+    for (const auto& [from, to] : speech) {
+        addTone(samples, from, to, 0.4f);
+    }
+    Parlet engine(configFor(*folder));
+    const auto* driver = dynamic_cast<const TextDecoder*>(engine.textDecoder().get());
+    ASSERT_TRUE(driver);
+    const auto decoder = driver->model();
+    const auto* model = dynamic_cast<const korvan::TextDecoderModel*>(decoder.get());
+    ASSERT_TRUE(model);
+    DecodingOptions options = quickOptions();
+    options.chunkingStrategy = ChunkingStrategy::vad;
+    ASSERT_GE(options.concurrentWorkerCount, 5);
+
+    struct BatchingRestored {
+        ~BatchingRestored() { korvan::TextDecoderModel::setWindowBatching(true); }
+    } restore;
+    const auto segmentsOfRun = [&](bool batched) {
+        korvan::TextDecoderModel::setWindowBatching(batched);
+        std::vector<std::vector<TranscriptionSegment>> segments;
+        for (const auto& result : engine.transcribe(samples, options)) {
+            segments.push_back(result->segments());
+        }
+        return segments;
+    };
+    const auto alone = segmentsOfRun(false);
+    EXPECT_EQ(model->batchedSteps(), 0u);
+    const auto together = segmentsOfRun(true);
+
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_TRUE(alone == together) << "tokens, timestamps or word times differ when batched";
+    EXPECT_GT(model->batchedSteps(), 0u) << "the workers' steps did not reach the batch";
+    EXPECT_LT(model->batches(), model->batchedSteps()) << "no two windows' steps were batched";
 }
 
 TEST_F(ParletWithGeneratedModel, AFailedChunkIsLeftOutAndTheOthersStay) {
