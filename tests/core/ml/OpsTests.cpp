@@ -4,13 +4,18 @@
 #include "engine/core/ml/ops/Conv1d.h"
 #include "engine/core/ml/ops/Elementwise.h"
 #include "engine/core/ml/ops/MatMul.h"
+#include "engine/core/ml/ops/RunLimit.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <immintrin.h>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace korvan {
 namespace {
@@ -322,6 +327,34 @@ TEST(AttentionWeightsTest, AreTheSoftmaxOfScaledMaskedScores) {
     EXPECT_THROW(attentionTransposed(q.data(), 0, kt.data(), nk, vh.data(), heads * d, 2, nk, o,
                                      out.data(), heads * d),
                  std::invalid_argument);
+}
+
+TEST(RunLimitTest, NoMoreThanTheLimitAreInsideAtOnce) {
+    RunLimit limit(2);
+    constexpr int callers = 6;
+    std::atomic<int> ready{0}, inside{0}, most{0}, done{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < callers; ++i) {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < callers) {
+                std::this_thread::yield();
+            }
+            const RunLimit::Slot slot(limit);
+            const int now = ++inside;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            --inside;
+            ++done;
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(done.load(), callers);
+    EXPECT_EQ(most.load(), 2);
 }
 
 } // namespace

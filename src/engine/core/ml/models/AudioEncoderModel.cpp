@@ -3,12 +3,13 @@
 #include "engine/core/ml/models/NetworkWeights.h"
 #include "engine/core/ml/ops/Buffer.h"
 #include "engine/core/ml/ops/Elementwise.h"
+#include "engine/core/ml/ops/Parallel.h"
 #include "engine/core/ml/ops/Transpose.h"
 
 namespace korvan {
 
 AudioEncoderModel::AudioEncoderModel(MLModelDescription description, const SafeTensors& file)
-    : MLModel(std::move(description)) {
+    : MLModel(std::move(description)), runs_(computeThreads()) {
     const MLModelDescription& d = this->description();
     melCount_ = d.dimension("n_mels");
     state_ = d.dimension("n_audio_state");
@@ -45,6 +46,7 @@ MLFeatureProvider AudioEncoderModel::prediction(const MLFeatureProvider& inputs)
                            std::to_string(melCount_) + ", 1, " + std::to_string(2 * frames_) + "]");
     }
     const auto length = static_cast<std::size_t>(shape[3]);
+    const RunLimit::Slot slot(runs_);
     const auto* melBits = reinterpret_cast<const uint16_t*>(mel->dataPointer());
 
     // Time-major features: the convolutions and blocks read one frame per row.

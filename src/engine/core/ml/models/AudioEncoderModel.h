@@ -4,6 +4,7 @@
 #include "engine/core/ml/SafeTensors.h"
 #include "engine/core/ml/layers/EncoderBlock.h"
 #include "engine/core/ml/ops/Conv1d.h"
+#include "engine/core/ml/ops/RunLimit.h"
 
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace korvan {
 // The audio encoder: log-mel features [1, n_mels, 1, 3000] →
 //   conv1 → GELU → conv2 (stride 2) → GELU → + positions → blocks → layer norm
 // → encoder_output_embeds [1, state, 1, 1500], float16.
+// Predictions from many threads at once run at most as many at a time as the compute pool has
+// threads; the others wait their turn.
 class AudioEncoderModel : public MLModel {
 public:
     AudioEncoderModel(MLModelDescription description, const SafeTensors& weights);
@@ -27,6 +30,7 @@ private:
     std::vector<float> positions_; // [frames][state]
     std::vector<EncoderBlock> blocks_;
     LayerNormWeights finalNorm_;
+    mutable RunLimit runs_;
 };
 
 } // namespace korvan

@@ -64,7 +64,7 @@ std::shared_ptr<MLMultiArray> halfArray(std::vector<int64_t> shape, const float*
 } // namespace
 
 TextDecoderModel::TextDecoderModel(MLModelDescription description, const SafeTensors& file)
-    : MLModel(std::move(description)) {
+    : MLModel(std::move(description)), crossRuns_(computeThreads()) {
     const MLModelDescription& d = this->description();
     vocab_ = d.dimension("n_vocab");
     state_ = d.dimension("n_text_state");
@@ -150,6 +150,7 @@ std::size_t TextDecoderModel::stepWeightBytes() const {
 std::shared_ptr<const WindowCrossAttention>
 TextDecoderModel::crossAttention(const std::shared_ptr<MLMultiArray>& encoderOutput) const {
     return crossStore_.get(encoderOutput, [this](const MLMultiArray& encoder) {
+        const RunLimit::Slot slot(crossRuns_);
         return computeCrossAttention(encoder);
     });
 }

@@ -5,6 +5,7 @@
 #include "engine/core/ml/layers/DecoderBlock.h"
 #include "engine/core/ml/models/CrossAttentionStore.h"
 #include "engine/core/ml/models/StepGatherer.h"
+#include "engine/core/ml/ops/RunLimit.h"
 
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     std::size_t batchedSteps() const { return gatherer_.steps(); }
     std::size_t batches() const { return gatherer_.batches(); }
 
-    // The cross-attention keys and values of a window, computed on first use and kept.
+    // The cross-attention keys and values of a window, computed on first use and kept (at most
+    // as many windows computed at a time as the compute pool has threads).
     std::shared_ptr<const WindowCrossAttention>
     crossAttention(const std::shared_ptr<MLMultiArray>& encoderOutput) const;
     // The same computation, bypassing the store (benchmarks).
@@ -86,6 +88,7 @@ private:
     std::size_t alignmentHeadCount_ = 0;
     bool hasAlignmentOutput_ = false;
     mutable CrossAttentionStore crossStore_;
+    mutable RunLimit crossRuns_;
     mutable StepGatherer gatherer_;
 };
 
