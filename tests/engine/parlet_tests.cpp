@@ -262,6 +262,9 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
     Parlet engine(configFor(*folder));
     DecodingOptions options = quickOptions();
     options.chunkingStrategy = ChunkingStrategy::vad;
+    // Two workers at a time: the last chunk decodes once four are done, so its callbacks see
+    // more than half the progress (concurrent windows decoded in one batch may all end together).
+    options.concurrentWorkerCount = 2;
     const TranscriptionResults results =
         engine.transcribe(samples, options, [&](const TranscriptionProgress& progress) {
             std::lock_guard lock(mutex);
@@ -325,22 +328,30 @@ TEST_F(ParletWithGeneratedModel, ChunksDecodedTogetherGiveWhatEachGivesAlone) {
     struct BatchingRestored {
         ~BatchingRestored() { korvan::TextDecoderModel::setWindowBatching(true); }
     } restore;
-    const auto segmentsOfRun = [&](bool batched) {
-        korvan::TextDecoderModel::setWindowBatching(batched);
+    struct Run {
         std::vector<std::vector<TranscriptionSegment>> segments;
-        for (const auto& result : engine.transcribe(samples, options)) {
-            segments.push_back(result->segments());
-        }
-        return segments;
+        double steps = 0;
     };
-    const auto alone = segmentsOfRun(false);
+    const auto transcribe = [&](bool batched) {
+        korvan::TextDecoderModel::setWindowBatching(batched);
+        Run run;
+        for (const auto& result : engine.transcribe(samples, options)) {
+            run.segments.push_back(result->segments());
+            run.steps += result->timings().totalDecodingLoops;
+        }
+        return run;
+    };
+    const Run alone = transcribe(false);
     EXPECT_EQ(model->batchedSteps(), 0u);
-    const auto together = segmentsOfRun(true);
+    const Run together = transcribe(true);
 
-    ASSERT_EQ(alone.size(), 5u);
-    EXPECT_TRUE(alone == together) << "tokens, timestamps or word times differ when batched";
-    EXPECT_GT(model->batchedSteps(), 0u) << "the workers' steps did not reach the batch";
-    EXPECT_LT(model->batches(), model->batchedSteps()) << "no two windows' steps were batched";
+    ASSERT_EQ(alone.segments.size(), 5u);
+    EXPECT_TRUE(alone.segments == together.segments)
+        << "tokens, timestamps or word times differ when batched";
+    // Every step of every window went through the batching; whether two windows' steps met in
+    // one batch depends on when their encoders finished (the model's own test pins that down).
+    EXPECT_GT(together.steps, 0);
+    EXPECT_EQ(double(model->batchedSteps()), together.steps);
 }
 
 TEST_F(ParletWithGeneratedModel, AFailedChunkIsLeftOutAndTheOthersStay) {

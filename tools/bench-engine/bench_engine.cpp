@@ -8,9 +8,12 @@
 // Usage: bench-engine --model FOLDER [--minutes 10] [--tokens 64] [--workers 16]
 // Prints one JSON line per figure: {"impl": "vendra", "size": NAME, "what": W, "value": V} with
 // W in audio_s, wall_s, speed_x_real_time, decoder_steps, steps_per_s, windows, peak_rss_bytes,
-// model_rss_bytes, audio_bytes, suffixed "_batched" or "_unbatched".
+// model_rss_bytes, audio_bytes, batched_steps, batches, suffixed "_batched" or "_unbatched"
+// (batched_steps: steps that went through the batching of concurrent windows; batches: the
+// batched steps they ran as).
 
 #include "engine/Parlet.h"
+#include "engine/TextDecoder.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
 
 #include <algorithm>
@@ -88,6 +91,13 @@ int runOnce(const std::string& folder, const std::string& name, double minutes, 
     config.download = false;
     parlet::Parlet engine(config);
     const double modelResident = double(residentBytes("VmRSS:"));
+    const auto* driver = dynamic_cast<const parlet::TextDecoder*>(engine.textDecoder().get());
+    const auto decoderModel = driver ? driver->model() : nullptr;
+    const auto* decoder = dynamic_cast<const korvan::TextDecoderModel*>(decoderModel.get());
+    if (!decoder) {
+        std::cerr << "bench-engine: the model folder's decoder is not the native one\n";
+        return 1;
+    }
 
     const std::vector<float> audio = speechLikeAudio(minutes * 60);
     const auto tokenizer = engine.tokenizer();
@@ -128,6 +138,8 @@ int runOnce(const std::string& folder, const std::string& name, double minutes, 
     emit(name, "peak_rss_bytes" + suffix, double(residentBytes("VmHWM:")));
     emit(name, "model_rss_bytes" + suffix, modelResident);
     emit(name, "audio_bytes" + suffix, double(audio.size() * sizeof(float)));
+    emit(name, "batched_steps" + suffix, double(decoder->batchedSteps()));
+    emit(name, "batches" + suffix, double(decoder->batches()));
     return 0;
 }
 
