@@ -88,6 +88,18 @@ TEST_F(WindowTest, OverlayShowsTheCueAtThePositionAtTheChosenSize) {
     EXPECT_NEAR(box.bottom(), pane.view().viewport()->height() - 44, 1.0);
     EXPECT_NEAR(box.center().x(), pane.view().viewport()->width() / 2.0, 1.0);
     EXPECT_GT(box.height(), 2 * 15);
+
+    // A line wider than a narrow preview wraps inside it instead of running off its edges.
+    seed({cue(0.0, 5.0, "Ten maják bylo vidět čtyřicet kilometrů daleko od pobřeží")});
+    state->setPreviewSubtitleSize(PreviewSubtitleSize::large);
+    state->player()->seek(1.0);
+    window->resize(window->minimumSizeHint());
+    QApplication::processEvents();
+    const int width = pane.view().viewport()->width();
+    const QRectF wrapped = pane.overlay().sceneBoundingRect();
+    EXPECT_GE(wrapped.left(), 0) << width;
+    EXPECT_LE(wrapped.right(), width);
+    EXPECT_GT(wrapped.height(), 2 * 28);
 }
 
 class ModelsTabTest : public WindowTest {
@@ -144,6 +156,7 @@ TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress)
     ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
     EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "3.1 GB");
     EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isEnabled());
+
 }
 
 TEST_F(ModelsTabTest, ButtonsAreDisabledWhileTranscribing) {

@@ -22,6 +22,8 @@ namespace {
 
 // Space between the subtitle box and the bottom of the pane: room for the control bar.
 constexpr int overlayBottomPadding = 44;
+// Room kept free left and right of the subtitle box.
+constexpr int overlaySideMargin = 12;
 constexpr int controlBarHeight = 34;
 
 QString clockText(double seconds) {
@@ -214,6 +216,7 @@ void PlayerPane::layoutScene() {
     scene_->setSceneRect(0, 0, area.width(), area.height());
     video_->setPos(0, 0);
     video_->setSize(QSizeF(area));
+    overlay_->setMaximumWidth(std::max(0, area.width() - 2 * overlaySideMargin));
     const QRectF box = overlay_->boundingRect();
     overlay_->setPos(std::round((area.width() - box.width()) / 2),
                      area.height() - overlayBottomPadding - box.height());

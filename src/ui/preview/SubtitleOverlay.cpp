@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace vendra {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 constexpr qreal horizontalPadding = 10;
 constexpr qreal verticalPadding = 4;
 constexpr qreal cornerRadius = 6;
+constexpr int textFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 } // namespace
 
@@ -51,12 +53,24 @@ void SubtitleOverlayItem::setFontPixelSize(int pixels) {
     update();
 }
 
+void SubtitleOverlayItem::setMaximumWidth(qreal pixels) {
+    if (pixels == maximumWidth_) {
+        return;
+    }
+    prepareGeometryChange();
+    maximumWidth_ = pixels;
+    measure();
+    update();
+}
+
 void SubtitleOverlayItem::measure() {
     const QFontMetricsF metrics(font_);
-    const QRectF text =
-        metrics.boundingRect(QRectF(0, 0, 100000, 100000), Qt::AlignHCenter | Qt::AlignTop, text_);
-    textRect_ = QRectF(horizontalPadding, verticalPadding, text.width(), text.height());
-    box_ = QRectF(0, 0, text.width() + 2 * horizontalPadding, text.height() + 2 * verticalPadding);
+    const qreal lineWidth = std::max<qreal>(1, maximumWidth_ - 2 * horizontalPadding);
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, lineWidth, 100000), textFlags, text_);
+    textRect_ = QRectF(horizontalPadding, verticalPadding, std::min(text.width(), lineWidth),
+                       text.height());
+    box_ = QRectF(0, 0, textRect_.width() + 2 * horizontalPadding,
+                  textRect_.height() + 2 * verticalPadding);
 }
 
 QRectF SubtitleOverlayItem::boundingRect() const {
@@ -70,7 +84,7 @@ void SubtitleOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
     painter->fillPath(shape, QColor(0, 0, 0, qRound(255 * 0.55)));
     painter->setFont(font_);
     painter->setPen(Qt::white);
-    painter->drawText(textRect_, Qt::AlignHCenter | Qt::AlignTop, text_);
+    painter->drawText(textRect_, textFlags, text_);
 }
 
 } // namespace vendra

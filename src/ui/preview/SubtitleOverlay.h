@@ -26,6 +26,9 @@ public:
     // Font size in pixels (15, 21 or 28).
     void setFontPixelSize(int pixels);
     const QFont& font() const { return font_; }
+    // The widest the box may be, in pixels: longer lines wrap at spaces inside it, so a narrow
+    // preview or a large size never cuts the text off at the picture's edges.
+    void setMaximumWidth(qreal pixels);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -35,6 +38,7 @@ private:
 
     QString text_;
     QFont font_;
+    qreal maximumWidth_ = 100000;
     QRectF box_;
     QRectF textRect_;
 };

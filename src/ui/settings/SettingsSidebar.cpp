@@ -102,6 +102,9 @@ SettingsSidebar::SettingsSidebar(AppState& state, QWidget* parent)
     rules->setVerticalSpacing(6);
     for (size_t i = 0; i < ruleSteppers().size(); ++i) {
         Row row{new QLabel, new QToolButton, new QToolButton};
+        // Long labels (Japanese, German) wrap rather than push the buttons out of the panel.
+        row.label->setWordWrap(true);
+        row.label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row.down->setText(QStringLiteral("−"));
         row.up->setText(QStringLiteral("+"));
         for (QToolButton* button : {row.down, row.up}) {

@@ -81,7 +81,6 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
       statusLine_(new StatusLine(state, updates)) {
     setWindowTitle(QStringLiteral("Vendra"));
     setObjectName(QStringLiteral("mainWindow"));
-    setMinimumSize(760, 480);
     resize(1240, 780);
     setAcceptDrops(true);
     setUnifiedTitleAndToolBarOnMac(false);
@@ -105,7 +104,10 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
+    // The content's own minimum, so the window grows its minimum with the rules panel and
+    // the preview rather than letting the table and the preview overlap.
     auto* central = new QWidget;
+    central->setMinimumSize(760, 480);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
