@@ -4,6 +4,7 @@
 #include "app/state/PlayerModel.h"
 #include "app/state/UserInteraction.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -66,6 +67,8 @@ public:
     // Download: reports the fractions, then succeeds or throws.
     std::vector<double> downloadFractions = {0.25, 0.5, 1.0};
     std::optional<std::string> downloadFailure;
+    // Download: after the fractions, waits until the download is cancelled.
+    std::atomic<bool> holdDownloadUntilCancelled{false};
     int downloads = 0;
 
     std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
@@ -100,11 +103,15 @@ public:
     }
 
     std::filesystem::path downloadModel(WhisperModel, const DownloadProgressHandler& onProgress,
-                                        const korvan::CancellationToken&) override {
+                                        const korvan::CancellationToken& cancellation) override {
         ++downloads;
         for (double fraction : downloadFractions) {
             onProgress(fraction);
         }
+        while (holdDownloadUntilCancelled && !cancellation.isCancelled()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        cancellation.throwIfCancelled();
         if (downloadFailure) {
             throw std::runtime_error(*downloadFailure);
         }

@@ -207,5 +207,16 @@ TEST_F(TranscriptionRun, ADownloadReportsItsProgressAndItsFailure) {
     EXPECT_EQ(transcriber->downloads, 2);
 }
 
+TEST_F(TranscriptionRun, ACancelledDownloadEndsWithoutAFailure) {
+    transcriber->holdDownloadUntilCancelled = true;
+    state->downloadModel(WhisperModel::small);
+    EXPECT_EQ(state->downloadingModel(), WhisperModel::small);
+    state->cancelModelDownload();
+    ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
+    EXPECT_EQ(state->phase(), TranscriptionPhase::idle());
+    state->cancelModelDownload(); // nothing running: nothing happens
+    EXPECT_EQ(state->phase(), TranscriptionPhase::idle());
+}
+
 } // namespace
 } // namespace vendra

@@ -157,6 +157,14 @@ TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress)
     EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "3.1 GB");
     EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isEnabled());
 
+    // The stop button beside the bar cancels a download; no failure is shown.
+    transcriber->holdDownloadUntilCancelled = true;
+    tab->downloadButton(WhisperModel::largeV3Turbo).click();
+    ASSERT_TRUE(tab->stopButton(WhisperModel::largeV3Turbo).isVisibleTo(tab.get()));
+    tab->stopButton(WhisperModel::largeV3Turbo).click();
+    ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
+    EXPECT_EQ(state->phase(), TranscriptionPhase::idle());
+    EXPECT_TRUE(tab->downloadButton(WhisperModel::largeV3Turbo).isVisibleTo(tab.get()));
 }
 
 TEST_F(ModelsTabTest, ButtonsAreDisabledWhileTranscribing) {

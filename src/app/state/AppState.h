@@ -263,6 +263,9 @@ public:
     // downloadingModel and downloadProgress. Does nothing while a download runs, while busy or
     // while a transcription runs. A failure sets failed with downloadFailedFmt.
     void downloadModel(WhisperModel model);
+    // Stops the running model download: it ends without a failure message as soon as the
+    // download notices, and downloadingModel stays set until then.
+    void cancelModelDownload();
 
     // Once per process: remembers the running version under "lastSeenVersion" and shows the
     // what's-new sheet when the version changed since the last start and the changelog has an

@@ -191,13 +191,19 @@ void AppState::downloadModel(WhisperModel model) {
                     return;
                 }
                 download_.reset();
-                if (failure) {
+                if (failure && !download->isCancelled()) {
                     fail(TextKey::downloadFailedFmt, describeFailure(failure));
                 }
                 setDownloadingModel(std::nullopt);
             },
             Qt::QueuedConnection);
     });
+}
+
+void AppState::cancelModelDownload() {
+    if (download_) {
+        download_->cancel();
+    }
 }
 
 } // namespace vendra

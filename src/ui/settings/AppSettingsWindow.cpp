@@ -158,7 +158,8 @@ ModelsTab::ModelsTab(AppState& state, ModelDisk disk, QWidget* parent)
                 iconButton(Symbol::download, SymbolColors::accent()),
                 new QWidget,
                 new QProgressBar,
-                new QLabel};
+                new QLabel,
+                iconButton(Symbol::xmark, SymbolColors::failure())};
         row.progress->setRange(0, 1000);
         row.progress->setTextVisible(false);
         row.progress->setFixedWidth(60);
@@ -167,6 +168,8 @@ ModelsTab::ModelsTab(AppState& state, ModelDisk disk, QWidget* parent)
         progressRow->setContentsMargins(0, 0, 0, 0);
         progressRow->addWidget(row.progress);
         progressRow->addWidget(row.percent);
+        progressRow->addWidget(row.stop);
+        connect(row.stop, &QToolButton::clicked, &state_, &AppState::cancelModelDownload);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(row.name);
@@ -223,6 +226,9 @@ void ModelsTab::refreshRows() {
         row.progress->setValue(int(state_.downloadProgress() * 1000));
         row.percent->setText(QString::number(wholePercent(state_.downloadProgress())) +
                              QStringLiteral(" %"));
+        row.stop->setToolTip(text(TextKey::cancel));
+        row.stop->setAccessibleName(text(TextKey::cancel) + QStringLiteral(": ") +
+                                    modelName(model));
         row.download->setVisible(!onDisk && !downloading);
         row.download->setEnabled(!busy && !state_.downloadingModel());
         row.download->setToolTip(text(TextKey::downloadModelHelp));

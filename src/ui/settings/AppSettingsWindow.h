@@ -81,6 +81,7 @@ public:
     QToolButton& deleteButton(WhisperModel model) { return *rows_.at(model).remove; }
     QToolButton& downloadButton(WhisperModel model) { return *rows_.at(model).download; }
     QProgressBar& progressBar(WhisperModel model) { return *rows_.at(model).progress; }
+    QToolButton& stopButton(WhisperModel model) { return *rows_.at(model).stop; }
     QLabel& sizeLabel(WhisperModel model) { return *rows_.at(model).size; }
 
     // Asks whether to delete the model (a dialog); answers true to go ahead. Replaceable by
@@ -98,6 +99,7 @@ private:
         QWidget* progressBox;
         QProgressBar* progress;
         QLabel* percent;
+        QToolButton* stop;
     };
     void refreshRows();
     void retranslate();
