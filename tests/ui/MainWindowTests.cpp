@@ -109,6 +109,22 @@ TEST_F(WindowTest, StatusLineShowsEachPhase) {
     EXPECT_EQ(line.unsavedMark().text(), "• unsaved");
 }
 
+TEST_F(WindowTest, TheWindowIsNeverNarrowerThanItsPanes) {
+    const auto narrowest = [&] {
+        QApplication::processEvents();
+        window->resize(400, 300);
+        QApplication::processEvents();
+        return window->centralWidget()->width();
+    };
+    EXPECT_EQ(narrowest(), 760); // the drop zone
+    seed({cue(1, 2, "a")});
+    state->setShowSettings(false);
+    EXPECT_GE(narrowest(), 460 + 300); // the table beside the preview
+    state->setShowSettings(true);
+    EXPECT_GE(narrowest(), 260 + 460 + 300); // and the rules panel
+    EXPECT_GE(window->centralWidget()->height(), 480);
+}
+
 TEST_F(WindowTest, MissingVideoShowsTheEditorWithTheNoteAndNoPreview) {
     Project project;
     project.cues = {cue(1, 2, "a")};

@@ -104,16 +104,18 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
-    // The content's own minimum, so the window grows its minimum with the rules panel and
-    // the preview rather than letting the table and the preview overlap.
+    // At least 760 × 480 for the content, and more when the rules panel and the preview need
+    // it (a strut keeps the content's own minimum width, which a fixed minimum would replace),
+    // so the table and the preview never overlap.
     auto* central = new QWidget;
-    central->setMinimumSize(760, 480);
+    central->setMinimumHeight(480);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(banner_);
     column->addWidget(split, 1);
     column->addWidget(statusLine_);
+    column->addStrut(760);
     setCentralWidget(central);
 
     buildActions();
