@@ -202,5 +202,24 @@ TEST_F(CueTableTest, SelectionMovesThePreviewAndTheControlBarFollowsIt) {
     }
 }
 
+TEST_F(CueTableTest, ControlBarDropsItsButtonTextsOnlyWhenNarrow) {
+    seed({cue(1.0, 3.0, "jedna")});
+    auto* add = window->cueTable().findChild<QToolButton*>();
+    ASSERT_NE(add, nullptr);
+    state->setShowSettings(false);
+    window->resize(1400, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    state->setShowSettings(true);
+    QApplication::processEvents();
+    window->resize(400, 300); // the narrowest: the table at its minimum beside the panels
+    QApplication::processEvents();
+    EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(add->toolTip(), text(TextKey::addCue));
+    window->resize(1400, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
 } // namespace
 } // namespace vendra::testing

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace vendra {
 namespace {
@@ -143,6 +144,7 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     header->setMinimumSectionSize(30);
 
     auto* bar = new QWidget;
+    controlBar_ = bar;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
@@ -253,9 +255,24 @@ void CueTableView::retranslate() {
     refreshButtons();
 }
 
+void CueTableView::fitControlBar() {
+    const std::array buttons = {addButton_, deleteButton_, duplicateButton_};
+    for (QToolButton* button : buttons) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    if (controlBar_->sizeHint().width() > width()) {
+        for (QToolButton* button : buttons) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
+}
+
 bool CueTableView::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        fitControlBar();
+    } else if (event->type() == QEvent::Resize) {
+        fitControlBar();
     }
     return QWidget::event(event);
 }

@@ -58,6 +58,9 @@ private:
     void selectionFromState(bool movePreview);
     void refreshButtons();
     void retranslate();
+    // The add, delete and duplicate buttons show their texts while the bar has room for them
+    // and only their symbols (texts stay as tooltips) when the table is narrow.
+    void fitControlBar();
 
     AppState& state_;
     CueTableModel* model_;
@@ -67,6 +70,7 @@ private:
     QToolButton* duplicateButton_;
     QPushButton* startHereButton_;
     QPushButton* endHereButton_;
+    QWidget* controlBar_ = nullptr;
 };
 
 } // namespace vendra
