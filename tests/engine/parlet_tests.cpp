@@ -257,19 +257,16 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
     }
     // Declared before the engine: progress callbacks may still run until its decoder is gone.
     std::mutex mutex;
-    std::vector<double> fractions;
-    std::set<int64_t> windowIds;
+    std::vector<std::pair<int64_t, double>> reports; // chunk, fraction seen by its callback
     Parlet engine(configFor(*folder));
     DecodingOptions options = quickOptions();
     options.chunkingStrategy = ChunkingStrategy::vad;
-    // Two workers at a time: the last chunk decodes once four are done, so its callbacks see
-    // more than half the progress (concurrent windows decoded in one batch may all end together).
+    // Two workers at a time: chunks 2 and 3 start once 0 and 1 are done, chunk 4 once four are.
     options.concurrentWorkerCount = 2;
     const TranscriptionResults results =
         engine.transcribe(samples, options, [&](const TranscriptionProgress& progress) {
             std::lock_guard lock(mutex);
-            fractions.push_back(engine.progress()->fractionCompleted());
-            windowIds.insert(progress.windowId);
+            reports.emplace_back(progress.windowId, engine.progress()->fractionCompleted());
             return std::optional<bool>();
         });
 
@@ -301,10 +298,22 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
         }
     }
     EXPECT_GT(words, 0u);
+    // Progress counts finished chunks: it never falls, and a chunk's callbacks see at least the
+    // chunks of the batches before its own. Which chunks emit tokens depends on the random
+    // weights, so only the first and some later batch are required to report.
     std::lock_guard lock(mutex);
-    ASSERT_FALSE(fractions.empty());
-    EXPECT_LT(fractions.front(), 0.5);
-    EXPECT_GT(*std::max_element(fractions.begin(), fractions.end()), 0.5);
+    ASSERT_FALSE(reports.empty());
+    double previous = 0;
+    bool laterBatchReported = false;
+    for (const auto& [chunk, fraction] : reports) {
+        EXPECT_GE(fraction, previous);
+        EXPECT_GE(fraction, static_cast<double>(chunk / 2 * 2) / 5 - 1e-9) << "chunk " << chunk;
+        EXPECT_LT(fraction, 1.0);
+        laterBatchReported |= chunk >= 2;
+        previous = fraction;
+    }
+    EXPECT_LT(reports.front().second, 0.4);
+    EXPECT_TRUE(laterBatchReported);
     EXPECT_EQ(engine.progress()->fractionCompleted(), 0.0) << "a fresh progress for the next run";
 }
 
