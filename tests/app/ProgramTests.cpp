@@ -104,6 +104,17 @@ TEST(Program, UsageErrorsExitWithStatusOne) {
     EXPECT_EQ(unknown.out, "");
 }
 
+TEST(Program, WithoutArgumentsAndWithoutADisplayPointsToTheCommandLine) {
+    Launch launch;
+    launch.environment = {{"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"QT_QPA_PLATFORM", std::nullopt}};
+    ProgramResult result = runProgram({}, launch);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("vendra --help"), std::string::npos) << result.err;
+}
+
 #ifdef VENDRA_MODEL_GENERATOR
 
 using testing::HubTestServer;

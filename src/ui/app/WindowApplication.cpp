@@ -12,6 +12,8 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 namespace vendra {
@@ -38,6 +40,18 @@ public:
 private:
     std::unique_ptr<QTranslator> translator_;
 };
+
+// Whether Qt has a screen to open the window on: an X or Wayland display, or a platform the
+// caller chose (offscreen in tests).
+bool hasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -66,6 +80,13 @@ void ProjectHandOver::open(const std::vector<std::filesystem::path>& files) {
 
 int runWindowApplication(int& argc, char** argv,
                          const std::vector<std::filesystem::path>& handedOver) {
+    if (!hasDisplay()) {
+        // Qt would abort; a terminal user most likely wants the command line.
+        std::cerr << "Okno nelze otevřít: není k dispozici žádný displej (DISPLAY ani "
+                     "WAYLAND_DISPLAY). Pro příkazový řádek viz vendra --help.\n"
+                  << std::flush;
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Vendra"));
     QApplication::setOrganizationName(QStringLiteral("Vendra"));
     QApplication::setDesktopFileName(QStringLiteral("vendra"));
