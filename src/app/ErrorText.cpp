@@ -68,6 +68,9 @@ std::string downloadFailure(const parlet::HubError& error) {
     case parlet::HubError::Kind::invalidPath:
         return prefix + "úložiště obsahuje neplatnou cestu" + detail;
     case parlet::HubError::Kind::fileSystem:
+        if (error.systemError()) {
+            return "Model nelze uložit na disk: " + reason(error.systemError()) + detail;
+        }
         return "Model nelze uložit na disk" + detail;
     }
     return prefix + error.what();

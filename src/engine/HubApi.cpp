@@ -209,7 +209,8 @@ public:
             return false;
         }
         if (std::fwrite(data, 1, size, file_) != size) {
-            writeError_ = "Cannot write " + temporary_.string() + ": " + std::strerror(errno);
+            const std::error_code cause(errno, std::generic_category());
+            fail("Cannot write " + temporary_.string(), cause);
             return false;
         }
         onDisk_ += static_cast<int64_t>(size);
@@ -228,8 +229,8 @@ public:
         bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         if ((!flushed || !closed) && writeError_.empty()) {
-            writeError_ = "Cannot write " + temporary_.string() + ": " +
-                          std::strerror(flushed ? errno : flushError);
+            const std::error_code cause(flushed ? errno : flushError, std::generic_category());
+            fail("Cannot write " + temporary_.string(), cause);
         }
         return writeError_.empty();
     }
@@ -238,6 +239,7 @@ public:
     bool rangeMismatch() const { return rangeMismatch_; }
     bool tooLong() const { return tooLong_; }
     const std::string& writeError() const { return writeError_; }
+    std::error_code writeErrorCode() const { return writeErrorCode_; }
     int64_t received() const { return received_; }
 
 private:
@@ -255,13 +257,13 @@ private:
         std::error_code error;
         fs::create_directories(temporary_.parent_path(), error);
         if (error) {
-            writeError_ =
-                "Cannot create " + temporary_.parent_path().string() + ": " + error.message();
+            fail("Cannot create " + temporary_.parent_path().string(), error);
             return false;
         }
         file_ = std::fopen(temporary_.c_str(), mode);
         if (!file_) {
-            writeError_ = "Cannot write " + temporary_.string() + ": " + std::strerror(errno);
+            const std::error_code cause(errno, std::generic_category());
+            fail("Cannot write " + temporary_.string(), cause);
             return false;
         }
         onBytesOnDisk_(onDisk_);
@@ -278,7 +280,13 @@ private:
     int64_t received_ = 0;
     bool rangeMismatch_ = false;
     bool tooLong_ = false;
+    void fail(const std::string& what, std::error_code code) {
+        writeError_ = what + ": " + code.message();
+        writeErrorCode_ = code;
+    }
+
     std::string writeError_;
+    std::error_code writeErrorCode_;
 };
 
 // Reports a completed unit count to the handler, at most about a thousand times per run.
@@ -317,8 +325,9 @@ void moveIntoPlace(const fs::path& temporary, const fs::path& target) {
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
-        throw HubError(HubError::Kind::fileSystem, "Cannot move " + temporary.string() + " to " +
-                                                       target.string() + ": " + error.message());
+        throw HubError("Cannot move " + temporary.string() + " to " + target.string() + ": " +
+                           error.message(),
+                       error);
     }
 }
 
@@ -373,7 +382,7 @@ int64_t fetchFile(const RepoFile& file, const fs::path& target, hub::HttpRequest
             break;
         }
         if (!sink.writeError().empty() || !flushed) {
-            throw HubError(HubError::Kind::fileSystem, sink.writeError());
+            throw HubError(sink.writeError(), sink.writeErrorCode());
         }
         if (sink.rangeMismatch() || (sink.status() == 416 && offset > 0)) {
             continue;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace parlet {
@@ -51,14 +52,21 @@ public:
 
     HubError(Kind kind, const std::string& message, long httpStatus = 0)
         : std::runtime_error(message), kind_(kind), httpStatus_(httpStatus) {}
+    // A `fileSystem` failure with the system's cause, so callers can explain it in their words.
+    HubError(const std::string& message, std::error_code systemError)
+        : std::runtime_error(message), kind_(Kind::fileSystem), httpStatus_(0),
+          systemError_(systemError) {}
 
     Kind kind() const { return kind_; }
     // The HTTP status of a `httpStatus` failure, else 0.
     long httpStatus() const { return httpStatus_; }
+    // The system's cause of a `fileSystem` failure, when one is known.
+    std::error_code systemError() const { return systemError_; }
 
 private:
     Kind kind_;
     long httpStatus_;
+    std::error_code systemError_;
 };
 
 // Limits that turn a dead or stalled server into an error instead of a hang.

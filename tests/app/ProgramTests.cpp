@@ -63,10 +63,17 @@ ProgramResult runProgram(const std::vector<std::string>& args, const Launch& lau
     const fs::path streams = makeTemporaryFolder("vendra-program");
     fs::permissions(streams, fs::perms::all);
     const fs::path folder = launch.workingFolder.empty() ? streams : launch.workingFolder;
-    std::string command = "cd " + quoted(folder.string()) + " && env";
+    // env takes its -u options before the first assignment: after one, "-u" names a command.
+    std::string unsets;
+    std::string assignments;
     for (const auto& [name, value] : launch.environment) {
-        command += value ? " " + quoted(name + "=" + *value) : " -u " + quoted(name);
+        if (value) {
+            assignments += " " + quoted(name + "=" + *value);
+        } else {
+            unsets += " -u " + quoted(name);
+        }
     }
+    std::string command = "cd " + quoted(folder.string()) + " && env" + unsets + assignments;
     command += " " + launch.commandPrefix + " " + quoted(VENDRA_EXECUTABLE);
     for (const std::string& arg : args) {
         command += ' ';
@@ -269,11 +276,15 @@ TEST_F(ProgramWithModels, FetchesAndConvertsTheModelOnceThenTranscribesWithProgr
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
         EXPECT_LE(values.back(), 100);
     }
+    // A repeated percentage prints no new line, and this recording is one window, so the
+    // transcription reports its start only.
+    for (const char* kind : {"Stahuji model…", "Načítám model…", "Přepisuji…"}) {
+        ASSERT_FALSE(percents[kind].empty()) << kind;
+    }
     EXPECT_EQ(percents["Stahuji model…"].back(), 100);
     EXPECT_EQ(percents["Načítám model…"].front(), 0);
     EXPECT_EQ(percents["Načítám model…"].back(), 100);
     EXPECT_EQ(percents["Přepisuji…"].front(), 0);
-    EXPECT_GT(percents["Přepisuji…"].size(), 2u);
 
     const std::string srt = readFile(home / "out.srt");
     const std::size_t cues = expectWellFormedSrt(srt);

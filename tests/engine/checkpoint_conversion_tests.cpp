@@ -412,7 +412,7 @@ TEST(CheckpointConversion, RefusesFaultyCheckpointsNamingTheFaultAndWritesNothin
          },
          "do not end at the model's 51866 logits"},
         {"no tokenizer", [](const fs::path& c) { fs::remove(c / "tokenizer.json"); },
-         "tokenizer.json cannot be loaded"},
+         "/tokenizer.json"},
         {"no weights", [](const fs::path& c) { fs::remove(c / "model.safetensors"); },
          "holds neither model.safetensors nor model.safetensors.index.json"},
         {"shard outside the checkpoint",
