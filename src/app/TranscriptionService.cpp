@@ -107,6 +107,31 @@ struct ProgressRelay {
     }
 };
 
+// The text without the markup of special tokens ("<|startoftranscript|>", "<|cs|>", "<|0.00|>"),
+// which the engine renders into the text of a segment that has no word timings. Such a segment
+// holds no speech text more often than not, and markup is never a subtitle.
+std::string withoutSpecialTokenMarkup(const std::string& text) {
+    std::string kept;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t open = text.find("<|", from);
+        const std::size_t close = open == std::string::npos ? open : text.find("|>", open + 2);
+        if (close == std::string::npos) {
+            kept.append(text, from, std::string::npos);
+            break;
+        }
+        if (text.find_first_of("<>", open + 2) < close) {
+            // Not one token's markup: keep the "<|" and look further.
+            kept.append(text, from, open + 2 - from);
+            from = open + 2;
+            continue;
+        }
+        kept.append(text, from, open - from);
+        from = close + 2;
+    }
+    return kept;
+}
+
 bool isTrimmed(UChar32 c) {
     return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
@@ -189,7 +214,8 @@ std::vector<WordToken> wordsFromResults(const parlet::TranscriptionResults& resu
                     words.push_back({trimmed(timing.word), static_cast<double>(timing.start),
                                      static_cast<double>(timing.end)});
                 }
-            } else if (std::string text = trimmed(segment.text); !text.empty()) {
+            } else if (std::string text = trimmed(withoutSpecialTokenMarkup(segment.text));
+                       !text.empty()) {
                 words.push_back({std::move(text), static_cast<double>(segment.start),
                                  static_cast<double>(segment.end)});
             }

@@ -36,8 +36,9 @@ parlet::ParletConfig transcriptionEngineConfig(const std::filesystem::path& mode
 parlet::DecodingOptions transcriptionDecodingOptions(const std::optional<std::string>& language);
 
 // The engine's results as words, in result order and segment order: one word per word timing,
-// or, for a segment without word timings, its whole text as one word. Texts lose their leading
-// and trailing spaces and tabs (line breaks stay); words left empty are dropped.
+// or, for a segment without word timings, its whole text without special-token markup as one
+// word. Texts lose their leading and trailing spaces and tabs (line breaks stay); words left
+// empty are dropped.
 std::vector<WordToken> wordsFromResults(const parlet::TranscriptionResults& results);
 
 // The application's client of the speech engine: makes sure the chosen model is on disk and

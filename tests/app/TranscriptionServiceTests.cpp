@@ -342,6 +342,10 @@ TEST(TranscriptionWords, SegmentsBecomeTrimmedWordsInResultAndSegmentOrder) {
             segment(2.0f, 3.5f, "  Bez časů slov. ", std::vector<parlet::WordTiming>{}),
             segment(3.5f, 4.0f, " \t \u2009", std::nullopt),
             segment(4.0f, 5.0f, "\nZalomení\n", std::nullopt),
+            // Special tokens rendered into a text are no subtitle; a lone "<|" stays.
+            segment(5.0f, 6.0f, "<|startoftranscript|><|cs|><|transcribe|><|0.00|><|endoftext|>",
+                    std::nullopt),
+            segment(6.0f, 7.0f, "<|6.00|> a <| b<|7.00|>", std::nullopt),
         }),
         resultOf({segment(30.0f, 31.0f, " Druhý", std::vector{word(" Druhý", 30.1f, 30.9f)})}),
         nullptr,
@@ -352,6 +356,7 @@ TEST(TranscriptionWords, SegmentsBecomeTrimmedWordsInResultAndSegmentOrder) {
         {"dva\nřádky\n", 1.75, 2.0},
         {"Bez časů slov.", 2.0, 3.5},
         {"\nZalomení\n", 4.0, 5.0},
+        {"a <| b", 6.0, 7.0},
         {"Druhý", static_cast<double>(30.1f), static_cast<double>(30.9f)},
     };
     EXPECT_EQ(wordsFromResults(results), expected);
