@@ -3,13 +3,12 @@
 #include "app/AudioExtractor.h"
 #include "app/ModelProvisioning.h"
 #include "app/ModelStore.h"
+#include "engine/WordText.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace vendra {
 
@@ -132,37 +131,6 @@ std::string withoutSpecialTokenMarkup(const std::string& text) {
     return kept;
 }
 
-bool isTrimmed(UChar32 c) {
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
-// The text without leading and trailing space separators and tabs.
-std::string trimmed(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (!isTrimmed(c)) {
-            break;
-        }
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, begin, previous, c);
-        if (!isTrimmed(c)) {
-            break;
-        }
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 } // namespace
 
 parlet::ParletConfig transcriptionEngineConfig(const fs::path& modelFolder) {
@@ -211,10 +179,12 @@ std::vector<WordToken> wordsFromResults(const parlet::TranscriptionResults& resu
         for (const parlet::TranscriptionSegment& segment : result->segments()) {
             if (segment.words && !segment.words->empty()) {
                 for (const parlet::WordTiming& timing : *segment.words) {
-                    words.push_back({trimmed(timing.word), static_cast<double>(timing.start),
+                    words.push_back({parlet::WordText::trimmed(timing.word),
+                                     static_cast<double>(timing.start),
                                      static_cast<double>(timing.end)});
                 }
-            } else if (std::string text = trimmed(withoutSpecialTokenMarkup(segment.text));
+            } else if (std::string text =
+                           parlet::WordText::trimmed(withoutSpecialTokenMarkup(segment.text));
                        !text.empty()) {
                 words.push_back({std::move(text), static_cast<double>(segment.start),
                                  static_cast<double>(segment.end)});
