@@ -171,14 +171,16 @@ public:
 
     // Transcribes 16 kHz mono samples. An input longer than one window whose options ask for
     // `vad` chunking is cut at pauses and its chunks transcribed concurrently
-    // (`concurrentWorkerCount` at a time); then there is one result per chunk, shifted onto
-    // the input's time line, failed chunks left out, and the segment callback is not used
-    // (segments reach `segmentDiscoveryCallback`). Otherwise one transcribe task handles the
-    // input and `segmentCallback` (else `segmentDiscoveryCallback`) sees each window's
-    // segments. `callback` sees every decoding step, from several threads at once when chunks
-    // run concurrently; answering false ends the current window early. It runs on the text
-    // decoder's progress thread, so a call may still arrive shortly after this returns (until
-    // the instance is destroyed): keep what it touches alive as long. Results in time order.
+    // (`concurrentWorkerCount` at a time, fewer when the recording and that many chunks in
+    // flight would not fit in `chunkedTranscriptionMemoryBudget`, see ChunkMemory.h); then
+    // there is one result per chunk, shifted onto the input's time line, failed chunks left
+    // out, and the segment callback is not used (segments reach `segmentDiscoveryCallback`).
+    // Otherwise one transcribe task handles the input and `segmentCallback` (else
+    // `segmentDiscoveryCallback`) sees each window's segments. `callback` sees every decoding step,
+    // from several threads at once when chunks run concurrently; answering false ends the current
+    // window early. It runs on the text decoder's progress thread, so a call may still arrive
+    // shortly after this returns (until the instance is destroyed): keep what it touches alive as
+    // long. Results in time order.
     virtual TranscriptionResults transcribe(std::span<const float> audioArray,
                                             const std::optional<DecodingOptions>& decodeOptions,
                                             const TranscriptionCallback& callback = {},

@@ -1,6 +1,7 @@
 // The transcribe operations of the facade: one array (chunked at pauses when long), several
 // arrays in batches of concurrent workers, and audio files.
 
+#include "engine/ChunkMemory.h"
 #include "engine/EnergyVAD.h"
 #include "engine/Parlet.h"
 #include "engine/WhisperError.h"
@@ -55,6 +56,11 @@ TranscriptionResults Parlet::transcribe(std::span<const float> audioArray,
         }
         DecodingOptions chunkOptions = *decodeOptions;
         chunkOptions.clipTimestamps.clear();
+        chunkOptions.concurrentWorkerCount = chunkWorkerCount(
+            decodeOptions->concurrentWorkerCount, static_cast<int64_t>(chunks.size()),
+            static_cast<int64_t>(audioArray.size_bytes()),
+            textDecoder_ ? chunkDecodingBytes(*textDecoder_) : std::nullopt);
+        Logging::debug("Decoding", chunkOptions.concurrentWorkerCount, "chunks at a time");
         std::vector<std::span<const float>> arrays;
         std::vector<int64_t> offsets;
         for (const AudioChunk& chunk : chunks) {

@@ -2,10 +2,12 @@
 // 20 s) transcribed with voice-activity chunking and word timestamps, once per worker count.
 // Random weights may never end a window, so every window decodes exactly --tokens tokens (end
 // token suppressed, one attempt, no quality thresholds) and runs with different worker counts
-// do the same work.
+// do the same work. Long inputs run fewer chunks at a time than the workers asked for when the
+// engine's memory budget says so; each line shows how many ran.
 //
 //     bench-transcribe MODEL_FOLDER [--minutes 10] [--tokens 32] [--workers 16,1]
 
+#include "engine/ChunkMemory.h"
 #include "engine/Parlet.h"
 #include "engine/core/ml/ops/Parallel.h"
 
@@ -23,13 +25,14 @@ namespace {
 
 using namespace parlet;
 
-// Peak resident memory of this process so far, in MiB (VmHWM of /proc/self/status).
-long peakResidentMiB() {
+// A memory figure of this process from /proc/self/status in MiB: "VmRSS:" resident now,
+// "VmHWM:" the peak so far.
+long statusMiB(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6) / 1024;
+        if (line.rfind(key, 0) == 0) {
+            return std::atol(line.c_str() + key.size()) / 1024;
         }
     }
     return 0;
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     config.modelFolder = argv[1];
     config.download = false;
     Parlet engine(config);
+    const long modelResident = statusMiB("VmRSS:");
     const std::vector<float> samples = recording(minutes);
     const double seconds = static_cast<double>(samples.size()) / 16000;
 
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
 
     std::printf("input %.0f s, %lld tokens per window, %zu compute threads, model %s\n", seconds,
                 static_cast<long long>(tokens), korvan::computeThreads(), argv[1]);
+    std::printf("resident with the model loaded: %ld MiB; input samples: %zu MiB\n", modelResident,
+                samples.size() * sizeof(float) >> 20);
     for (int64_t workers : workerCounts) {
         options.concurrentWorkerCount = workers;
         const auto start = std::chrono::steady_clock::now();
@@ -113,10 +119,15 @@ int main(int argc, char** argv) {
             windows += result->timings().totalDecodingWindows;
             steps += result->timings().totalDecodingLoops;
         }
-        std::printf("workers %2lld: %zu chunks, %.0f windows, %.0f decoding steps, wall %.1f s, "
-                    "real-time factor %.3f, peak resident %ld MiB\n",
-                    static_cast<long long>(workers), results.size(), windows, steps, wall,
-                    wall / seconds, peakResidentMiB());
+        // What the engine's memory budget let run at a time of the workers asked for.
+        const int64_t atOnce =
+            chunkWorkerCount(workers, static_cast<int64_t>(results.size()),
+                             static_cast<int64_t>(samples.size() * sizeof(float)),
+                             chunkDecodingBytes(*engine.textDecoder()));
+        std::printf("workers %2lld (%lld at a time): %zu chunks, %.0f windows, %.0f decoding "
+                    "steps, wall %.1f s, real-time factor %.3f, peak resident %ld MiB\n",
+                    static_cast<long long>(workers), static_cast<long long>(atOnce), results.size(),
+                    windows, steps, wall, wall / seconds, statusMiB("VmHWM:"));
         std::fflush(stdout);
     }
     return 0;
