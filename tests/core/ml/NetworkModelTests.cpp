@@ -269,30 +269,39 @@ TEST_F(NetworkModelTest, WindowsDecodedTogetherGiveWhatEachGivesAlone) {
         alone[w] = decode(w);
     }
     EXPECT_EQ(model.batches(), 0u); // steps without a DecodingWindow run as they come
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < windows; ++w) {
-        threads.emplace_back([&, w] {
-            ++ready;
-            while (ready.load() < windows) {
-                std::this_thread::yield();
-            }
-            TextDecoderModel::DecodingWindow window(model);
-            together[w] = decode(w);
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-    for (int w = 0; w < windows; ++w) {
-        EXPECT_TRUE(alone[w] == together[w]) << "window " << w;
-    }
     int steps = 0;
     for (int length : lengths) {
         steps += length;
     }
-    EXPECT_EQ(model.batchedSteps(), std::size_t(steps));
-    EXPECT_LT(model.batches(), model.batchedSteps()) << "no steps were batched";
+    // Whether threads meet in a batch depends on how they are scheduled (a step waits only a few
+    // milliseconds for the others), so a busy machine may need a few rounds; every round must
+    // give each window what it gives alone.
+    bool batched = false;
+    for (int round = 0; round < 20 && !batched; ++round) {
+        const std::size_t batchesBefore = model.batches();
+        const std::size_t stepsBefore = model.batchedSteps();
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int w = 0; w < windows; ++w) {
+            threads.emplace_back([&, w] {
+                ++ready;
+                while (ready.load() < windows) {
+                    std::this_thread::yield();
+                }
+                TextDecoderModel::DecodingWindow window(model);
+                together[w] = decode(w);
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        for (int w = 0; w < windows; ++w) {
+            ASSERT_TRUE(alone[w] == together[w]) << "window " << w << ", round " << round;
+        }
+        ASSERT_EQ(model.batchedSteps() - stepsBefore, std::size_t(steps));
+        batched = model.batches() - batchesBefore < std::size_t(steps);
+    }
+    EXPECT_TRUE(batched) << "no steps were batched in 20 rounds";
 }
 
 TEST_F(NetworkModelTest, InputsOutsideTheModelAreRejected) {
