@@ -1,5 +1,7 @@
 #include "ui/app/InstanceChannel.h"
 
+#include "ui/instance/OpenRequest.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -10,11 +12,6 @@
 
 namespace vendra {
 namespace {
-
-constexpr char greeting[] = "VENDRA-OPEN 1";
-constexpr char answer[] = "OK";
-// A request is a greeting, paths and an empty line; anything longer is not ours.
-constexpr qint64 largestRequest = 64 * 1024;
 
 // A folder only this user can enter.
 bool isPrivateFolder(const QString& path) {
@@ -53,12 +50,11 @@ bool InstanceChannel::forward(const QString& socketPath, const QStringList& file
     if (!socket.waitForConnected(1000)) {
         return false;
     }
-    QByteArray request = QByteArray(greeting) + '\n';
+    QStringList paths;
     for (const QString& file : files) {
-        request += QFile::encodeName(QFileInfo(file).absoluteFilePath()) + '\n';
+        paths << QFileInfo(file).absoluteFilePath();
     }
-    request += '\n';
-    socket.write(request);
+    socket.write(OpenRequest::compose(paths));
     if (!socket.waitForBytesWritten(2000)) {
         return false;
     }
@@ -67,7 +63,7 @@ bool InstanceChannel::forward(const QString& socketPath, const QStringList& file
             return false;
         }
     }
-    return socket.readLine().trimmed() == answer;
+    return socket.readLine() == OpenRequest::acknowledgement();
 }
 
 InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {
@@ -94,30 +90,22 @@ void InstanceChannel::accept() {
         // A peer that never finishes its request is dropped.
         QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > largestRequest) {
+            if (socket->bytesAvailable() > OpenRequest::largestRequest) {
                 socket->abort();
                 return;
             }
-            const QByteArray pending = socket->peek(largestRequest);
-            if (!pending.endsWith("\n\n")) {
+            if (!OpenRequest::isComplete(socket->peek(OpenRequest::largestRequest))) {
                 return;
             }
-            const QList<QByteArray> lines = socket->readAll().split('\n');
-            if (lines.isEmpty() || lines.front() != greeting) {
+            const std::optional<QStringList> files = OpenRequest::parse(socket->readAll());
+            if (!files) {
                 socket->abort();
                 return;
             }
-            QStringList files;
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QString file = QFile::decodeName(lines[i]);
-                if (!file.isEmpty() && QDir::isAbsolutePath(file)) {
-                    files << file;
-                }
-            }
-            socket->write(QByteArray(answer) + '\n');
+            socket->write(OpenRequest::acknowledgement());
             socket->flush();
             socket->disconnectFromServer();
-            emit filesReceived(files);
+            emit filesReceived(*files);
         });
     }
 }
