@@ -2,6 +2,7 @@
 
 #include "engine/HubApi.h"
 #include "engine/ModelDownload.h"
+#include "engine/conversion/CheckpointError.h"
 #include "engine/conversion/CheckpointFetch.h"
 #include "engine/conversion/HuggingFaceCache.h"
 #include "engine/conversion/ModelFolderFormat.h"
@@ -105,7 +106,15 @@ fs::path provisionModel(WhisperModel model, const fs::path& modelFolder,
     parlet::fetchCheckpoint(
         hub, repository, checkpoint,
         [&](double fraction) { report(onProgress, fetchingShare * fraction); }, cancellation);
-    convertInto(checkpoint, modelFolder, model, onProgress, cancellation, fetchingShare);
+    try {
+        convertInto(checkpoint, modelFolder, model, onProgress, cancellation, fetchingShare);
+    } catch (const parlet::CheckpointError&) {
+        // A refused checkpoint is of no use to a later run, which fetches what changed anyway;
+        // it goes at once instead of holding a gigabyte in a hidden folder.
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        throw;
+    }
     fs::remove_all(staging);
     return modelFolder;
 }

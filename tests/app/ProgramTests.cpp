@@ -459,7 +459,8 @@ TEST_F(ProgramWithModels, ACheckpointWithAMissingOrMisshapenTensorIsRefusedByNam
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(lastLine(result.err), "Chyba: Stažený model nelze převést: " + message)
             << result.err;
-        EXPECT_FALSE(fs::exists(storeFolder(home) / "openai_whisper-small"));
+        // Neither a model nor the refused checkpoint stays behind.
+        EXPECT_TRUE(fs::is_empty(storeFolder(home)));
     }
 }
 
