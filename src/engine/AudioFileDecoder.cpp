@@ -132,6 +132,15 @@ struct AudioFileDecoder::State {
     [[noreturn]] void fail(Kind kind, const std::string& detail) const {
         throw AudioFileError(kind, path, detail);
     }
+    // A damaged header can claim any rate, and the resampler's tables grow with it: a 175-byte
+    // WAV claiming 1.7 GHz asked for 2 GB. No audio runs faster than DSD512 decoded (2.8 MHz).
+    void checkSourceRate(int rate) const {
+        constexpr int highestRate = 4'000'000;
+        if (rate > highestRate) {
+            fail(Kind::decodingFailed,
+                 "The audio track declares a sample rate of " + std::to_string(rate) + " Hz");
+        }
+    }
     // A packet that the file cut off in the middle cannot decode: the file is what is wrong.
     [[noreturn]] void failDecoding(int status) const {
         if (lastPacketCutShort) {
@@ -222,6 +231,7 @@ void AudioFileDecoder::State::open() {
     if (sourceRate <= 0 || sourceChannels <= 0) {
         fail(Kind::decodingFailed, "The audio track declares no sample rate or no channels");
     }
+    checkSourceRate(sourceRate);
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
         format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
         declaredSourceFrames = av_rescale_q(stream->duration, stream->time_base, {1, sourceRate});
@@ -263,6 +273,7 @@ void AudioFileDecoder::State::configureResampler(const AVFrame& source) {
     if (!output.mono && source.ch_layout.nb_channels != outChannels) {
         fail(Kind::decodingFailed, "The number of channels changes within the track");
     }
+    checkSourceRate(source.sample_rate);
     flushResampler();
     swr_free(&resampler);
     av_channel_layout_uninit(&resamplerLayout);

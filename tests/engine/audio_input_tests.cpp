@@ -85,6 +85,15 @@ TEST_F(AudioInput, ReportsWhyAFileCannotBeRead) {
             target, static_cast<std::uintmax_t>(std::filesystem::file_size(file) * fraction));
         return target;
     };
+    // A WAV header claiming 2 GHz: refused before the resampler would size its tables by it.
+    const auto absurdRate = folder->path() / "absurd-rate.wav";
+    std::filesystem::copy_file(wav, absurdRate);
+    {
+        std::fstream header(absurdRate, std::ios::in | std::ios::out | std::ios::binary);
+        header.seekp(24); // the "fmt " chunk's sample rate, little-endian
+        const char rate[] = {'\x00', '\x94', '\x35', '\x77'};
+        header.write(rate, sizeof rate);
+    }
     std::ofstream(folder->path() / "text.mp4") << "Tohle je obyčejný text, žádné video.\n";
     std::ofstream(folder->path() / "empty.mp4");
     std::filesystem::create_directories(folder->path() / "folder.mp4");
@@ -97,6 +106,7 @@ TEST_F(AudioInput, ReportsWhyAFileCannotBeRead) {
         {cut(good, "no-index.mp4", 0.5), Kind::incompleteFile},
         {cut(faststart, "cut.mp4", 0.5), Kind::truncated},
         {cut(wav, "cut.wav", 0.3), Kind::truncated},
+        {absurdRate, Kind::decodingFailed},
         {folder->ffmpeg("silent-video.mp4",
                         "-f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v libx264"),
          Kind::noAudioTrack},
