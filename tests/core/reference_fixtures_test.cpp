@@ -206,10 +206,10 @@ double relativeDeviation(const std::string& what, const float* expected, int64_t
 // output to float16 (2^-11). Worst deviations measured over the f32, f16 and int8 models on an
 // AVX-512 bf16 machine: encoder 3.3e-3, logits 3.8e-3, cache updates 4.4e-3, alignment weights
 // 6.6e-3 (the decoder step itself computes in float; its inputs carry the encoder's and the
-// cross-attention's bf16 rounding). The bounds leave about 3x margin. Faults stand far above them: the token at the neighbouring position's embedding moves
-// logits by 0.16, a layer-norm epsilon of 1e-3 by 0.06, averaging one alignment head instead of
-// both moves the weights by 0.9. (The bounds cannot tell the exact GELU from its tanh form,
-// 2e-4; the op tests do.)
+// cross-attention's bf16 rounding). The bounds leave about 3x margin. Faults stand far above them:
+// the token at the neighbouring position's embedding moves logits by 0.16, a layer-norm epsilon of
+// 1e-3 by 0.06, averaging one alignment head instead of both moves the weights by 0.9. (The bounds
+// cannot tell the exact GELU from its tanh form, 2e-4; the op tests do.)
 constexpr double encoderTolerance = 1e-2;
 // The int8 model's encoder also rounds its activations to int8 (a scale per frame) for the
 // integer products: measured 8.3e-3.
