@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -44,9 +45,16 @@ void forwardFFmpegLog(void* context, int level, const char* format, va_list argu
     korvan::Logging::debug("FFmpeg:", text);
 }
 
-void installFFmpegLog() {
+// FFmpeg's log goes to the engine's log, and no single FFmpeg allocation may exceed 256 MB: a
+// demuxer allocates what a header declares before it reads it (a 105-byte WAV whose INFO tag
+// claimed 1.7 GB took that much, zero-filled), while the largest real need, the index of a
+// 48-hour 60-fps video, stays far below.
+void configureFFmpeg() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(forwardFFmpegLog); });
+    std::call_once(once, [] {
+        av_log_set_callback(forwardFFmpegLog);
+        av_max_alloc(std::size_t{256} << 20);
+    });
 }
 
 // Whether the file begins like an ISO base media file (MP4, MOV, M4A): a box of type "ftyp".
@@ -175,7 +183,7 @@ AudioFileDecoder::State::State(const std::filesystem::path& filePath,
 }
 
 void AudioFileDecoder::State::open() {
-    installFFmpegLog();
+    configureFFmpeg();
     checkPath(path);
 
     if (const int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
