@@ -113,6 +113,19 @@ StepInputs stepInputs(int64_t channels) {
     return s;
 }
 
+// Writes a step's key and value updates into column `position` of the caches, as the engine does.
+void appendToCache(const StepInputs& s, const MLFeatureProvider& out, int position) {
+    const Float16* keys = out.featureValue("key_cache_updates")->data<Float16>();
+    const Float16* values = out.featureValue("value_cache_updates")->data<Float16>();
+    Float16* keyCache = s.keys->data<Float16>();
+    Float16* valueCache = s.values->data<Float16>();
+    const int64_t channels = s.keys->shape()[1];
+    for (int64_t c = 0; c < channels; ++c) {
+        keyCache[c * kCache + position] = keys[c];
+        valueCache[c * kCache + position] = values[c];
+    }
+}
+
 MLFeatureProvider decoderInputs(const StepInputs& s, int token, int position,
                                 const std::shared_ptr<MLMultiArray>& encoded) {
     auto update = MLMultiArray::make({1, kCache}, MLMultiArrayDataType::int32);
@@ -212,14 +225,9 @@ double decodeTokensPerSecond(const MLModel& decoder, const MLMultiArray& encoded
                 window.emplace(model);
             }
             for (int p = 0; p < kThroughputTokens; ++p) {
-                auto out =
-                    decoder.prediction(decoderInputs(s, 50258 + (w + p) % 7, p, encoders[w]));
-                const auto keys = out.featureValue("key_cache_updates");
-                const auto values = out.featureValue("value_cache_updates");
-                for (int64_t c = 0; c < channels; ++c) {
-                    s.keys->set(c * kCache + p, keys->get(c));
-                    s.values->set(c * kCache + p, values->get(c));
-                }
+                appendToCache(
+                    s, decoder.prediction(decoderInputs(s, 50258 + (w + p) % 7, p, encoders[w])),
+                    p);
             }
         });
     }
@@ -283,13 +291,8 @@ int benchSize(const std::string& models, const std::string& size, int repeat,
     // One window decoded token by token, the caches filled as the engine does.
     const StepInputs window = stepInputs(channels);
     for (int p = 0; p < kWindowTokens; ++p) {
-        auto out = decoder->prediction(decoderInputs(window, 50258 + p % 7, p, encoded));
-        const auto keys = out.featureValue("key_cache_updates");
-        const auto values = out.featureValue("value_cache_updates");
-        for (int64_t c = 0; c < channels; ++c) {
-            window.keys->set(c * kCache + p, keys->get(c));
-            window.values->set(c * kCache + p, values->get(c));
-        }
+        appendToCache(window, decoder->prediction(decoderInputs(window, 50258 + p % 7, p, encoded)),
+                      p);
     }
     emit(size, "peak_rss_bytes", double(peakResidentBytes()));
 

@@ -60,10 +60,11 @@ struct LoadInt8 {
 // One tile of products: RW weight rows against RX rows of x. Every dot product is a single
 // accumulator over k in vector steps, reduced and finished with the scalar tail in the same order
 // whatever the tile's shape, so a row's result never depends on the rows it is computed with (a
-// window decodes alike alone or in a batch). Each weight vector is loaded once per tile.
+// window decodes alike alone or in a batch). Each weight vector is loaded once per tile. `ahead`,
+// when given, is a later tile's weights, fetched into the cache while this one computes.
 template <typename L, std::size_t RW, std::size_t RX>
 void gemmTile(const float* x, std::size_t ldx, const typename L::T* w, const float* scale,
-              std::size_t k, float* y, std::size_t ldy) {
+              std::size_t k, float* y, std::size_t ldy, const typename L::T* ahead = nullptr) {
     constexpr std::size_t W = Vec::width;
     const std::size_t kv = k - k % W;
     Vec::F a[RX][RW];
@@ -76,6 +77,9 @@ void gemmTile(const float* x, std::size_t ldx, const typename L::T* w, const flo
         Vec::F wv[RW];
         for (std::size_t j = 0; j < RW; ++j) {
             wv[j] = L::vec(w + j * k + c);
+            if (ahead) {
+                __builtin_prefetch(ahead + j * k + c, 0, 2);
+            }
         }
         for (std::size_t i = 0; i < RX; ++i) {
             const Vec::F xv = Vec::load(x + i * ldx + c);
@@ -95,6 +99,8 @@ void gemmTile(const float* x, std::size_t ldx, const typename L::T* w, const flo
     }
 }
 
+constexpr std::size_t kPrefetchRows = 16;
+
 // y[i][r] = dot(row i of x, row r of w) * (scale ? scale[r] : 1) for i < m, r < rows. Tiles of
 // four weight rows by Vec::tileRows rows of x; a tile's weights stay in L1 while every row of x
 // passes over them, so m rows cost one read of the weights from memory.
@@ -106,12 +112,19 @@ void gemm(const float* x, std::size_t ldx, std::size_t m, const typename L::T* w
     for (; r + 4 <= rows; r += 4) {
         const typename L::T* wr = w + r * k;
         const float* sr = scale ? scale + r : nullptr;
+        // The hardware prefetchers lose track of four interleaved short rows and a core reads
+        // memory at half speed; the first pass over a tile asks for the weights kPrefetchRows on
+        // into L2, where more reads can be in flight than into L1.
+        const typename L::T* ahead =
+            r + kPrefetchRows + 4 <= rows ? wr + kPrefetchRows * k : nullptr;
         std::size_t i = 0;
         for (; i + RX <= m; i += RX) {
-            gemmTile<L, 4, RX>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy);
+            gemmTile<L, 4, RX>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy,
+                               i == 0 ? ahead : nullptr);
         }
         for (; i < m; ++i) {
-            gemmTile<L, 4, 1>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy);
+            gemmTile<L, 4, 1>(x + i * ldx, ldx, wr, sr, k, y + i * ldy + r, ldy,
+                              i == 0 ? ahead : nullptr);
         }
     }
     for (; r < rows; ++r) {
@@ -535,7 +548,14 @@ void oneQueryScores(const AttentionArgs<typename L::T>& a, const float* qs, std:
         const typename L::T* k3 = k2 + a.ldkt;
         const Vec::F q0 = Vec::set1(qs[c]), q1 = Vec::set1(qs[c + 1]);
         const Vec::F q2 = Vec::set1(qs[c + 2]), q3 = Vec::set1(qs[c + 3]);
+        // The next four rows are fetched into L2 meanwhile (see kPrefetchRows).
+        const typename L::T* next = c + 8 <= d ? k3 + a.ldkt : nullptr;
         for (std::size_t j = 0; j < nbv; j += W) {
+            if (next) {
+                for (std::size_t r = 0; r < 4; ++r) {
+                    __builtin_prefetch(next + r * a.ldkt + j, 0, 2);
+                }
+            }
             Vec::F x = Vec::fma(q0, L::vec(k0 + j), Vec::load(s + j));
             Vec::F y = Vec::mul(q1, L::vec(k1 + j));
             x = Vec::fma(q2, L::vec(k2 + j), x);
@@ -556,6 +576,10 @@ void oneQueryScores(const AttentionArgs<typename L::T>& a, const float* qs, std:
 }
 
 // acc[c] += sum over j of p[j] * v[j0 + j][c]; two keys at a time into separate accumulators.
+// A head's values are short runs, one per key, far apart: the runs kValuesAhead keys on are
+// fetched into L2 meanwhile.
+constexpr std::size_t kValuesAhead = 16;
+
 template <typename L>
 void oneQueryValues(const AttentionArgs<typename L::T>& a, const float* p, std::size_t j0,
                     std::size_t nb, float* acc) {
@@ -568,6 +592,10 @@ void oneQueryValues(const AttentionArgs<typename L::T>& a, const float* p, std::
         const typename L::T* v = a.v + j0 * a.ldv + c;
         std::size_t j = 0;
         for (; j + 2 <= nb; j += 2) {
+            if (j + kValuesAhead + 2 <= nb) {
+                __builtin_prefetch(v + kValuesAhead * a.ldv, 0, 2);
+                __builtin_prefetch(v + (kValuesAhead + 1) * a.ldv, 0, 2);
+            }
             const Vec::F pe = Vec::set1(p[j]), po = Vec::set1(p[j + 1]);
             e0 = Vec::fma(pe, L::vec(v), e0);
             e1 = Vec::fma(pe, L::vec(v + W), e1);

@@ -23,9 +23,13 @@ CrossAttentionCache DecoderBlock::prepareCrossAttention(const float* encoder,
     cache.values = uninitialized<uint16_t>(frames * s);
     transpose(kv.get(), frames, s, 2 * s, cache.keysTransposed.get(), frames);
     const KernelTable& k = kernels();
+    const std::size_t d = s / heads;
     parallelRanges(frames, 128, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
-            k.f32ToF16(kv.get() + t * 2 * s + s, cache.values.get() + t * s, s);
+            for (std::size_t head = 0; head < heads; ++head) {
+                k.f32ToF16(kv.get() + t * 2 * s + s + head * d,
+                           cache.values.get() + (head * frames + t) * d, d);
+            }
         }
     });
     return cache;
@@ -116,8 +120,8 @@ void crossAttention(const float* q, const std::vector<DecoderStepWindow>& window
         options.headWeights = headWeights ? &headWeights : nullptr;
         attentionTransposed(q + b * s + head * d, s,
                             cross.keysTransposed.get() + head * d * cross.frames, cross.frames,
-                            cross.values.get() + head * d, s, 1, cross.frames, options,
-                            out + b * s + head * d, s);
+                            cross.values.get() + head * cross.frames * d, d, 1, cross.frames,
+                            options, out + b * s + head * d, s);
     });
     for (std::size_t b = 0; b < windows.size(); ++b) {
         for (std::size_t head : alignmentHeads) {

@@ -11,9 +11,10 @@
 namespace korvan {
 
 // One layer's cross-attention keys and values for one window, in IEEE half: keys transposed
-// ([state][frames], one row per feature) and values row by row ([frames][state]). They depend
-// only on the encoder output, so they are made once per window and read by every step. Held in
-// scratch blocks: the next window's caches take over the memory of the last one's instead of
+// ([state][frames], one row per feature) and values head by head ([heads][frames][head width],
+// so that a head's values are one contiguous run rather than short pieces of every row). They
+// depend only on the encoder output, so they are made once per window and read by every step. Held
+// in scratch blocks: the next window's caches take over the memory of the last one's instead of
 // faulting in megabytes of fresh pages.
 struct CrossAttentionCache {
     std::size_t frames = 0;
