@@ -16,8 +16,10 @@ void EncoderBlock::forward(float* x, std::size_t frames) const {
     AttentionOptions options;
     options.heads = heads;
     options.headDim = state / heads;
-    // Attention rounds to bf16 only where the weights are bf16 already (not in exact arithmetic).
-    options.bf16 = qkv.weight.type() == WeightType::bf16;
+    // Attention rounds to bf16 only where the products round already: bf16 weights, or int8 ones
+    // whose activations are rounded to int8 (never in exact arithmetic).
+    const WeightType type = qkv.weight.type();
+    options.bf16 = type == WeightType::bf16 || (type == WeightType::int8 && !exactArithmetic());
     const float* q = projected.get();
     attention(q, 3 * state, q + state, 3 * state, q + 2 * state, 3 * state, frames, frames, options,
               h.get(), state);

@@ -55,8 +55,9 @@ void productRows(const float* x, std::size_t m, std::size_t ldx, const WeightMat
 void matmulRows(const float* x, std::size_t m, std::size_t ldx, const WeightMatrix& w,
                 const float* bias, float* y, std::size_t ldy, Accumulate accumulate) {
     const std::size_t n = w.rows();
-    // Pieces of rows small enough to balance two threads and to stay in cache for the m rows.
-    std::size_t grain = std::max<std::size_t>(16, n / (computeThreads() * 8));
+    // Four pieces of rows per thread: enough to balance the threads, and long enough that the
+    // tile kernels, which stop fetching ahead near a piece's end, stream most of each piece.
+    std::size_t grain = std::max<std::size_t>(16, n / (computeThreads() * 4));
     grain = (grain + 15) / 16 * 16;
     parallelRanges(n, grain, [&](std::size_t begin, std::size_t end) {
         constexpr std::size_t kProductFloats = 8192;
