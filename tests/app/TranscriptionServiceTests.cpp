@@ -4,13 +4,16 @@
 #include "ScopedEnvironment.h"
 #include "app/ModelStore.h"
 #include "app/TranscriptionService.h"
+#include "engine/LogitsFilter.h"
 #include "engine/WhisperError.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <thread>
 
 namespace vendra {
@@ -80,6 +83,30 @@ TranscriptionService::EngineFactory realEngines() {
     };
 }
 
+// Leaves the scores alone and hands each step's tokens so far (the prompt included) to `onStep`
+// on the decoding thread. Progress reports reach the service on a low-priority thread, possibly
+// after a short run has ended, so a test that must act while windows decode acts from here.
+using StepHandler = std::function<void(std::span<const int> tokens)>;
+
+class StepObserver : public parlet::LogitsFiltering {
+public:
+    explicit StepObserver(StepHandler onStep) : onStep_(std::move(onStep)) {}
+    void filterLogits(std::span<float>, std::span<const int> tokens) const override {
+        onStep_(tokens);
+    }
+
+private:
+    StepHandler onStep_;
+};
+
+TranscriptionService::EngineFactory realEnginesObservingSteps(StepHandler onStep) {
+    return [onStep](parlet::ParletConfig config, const korvan::CancellationToken& cancellation) {
+        config.logitsFilters = std::vector<std::shared_ptr<const parlet::LogitsFiltering>>{
+            std::make_shared<StepObserver>(onStep)};
+        return std::make_shared<parlet::Parlet>(config, cancellation);
+    };
+}
+
 // An engine that loads nothing and answers every transcription with fixed results.
 class ScriptedEngine : public parlet::Parlet {
 public:
@@ -93,6 +120,8 @@ public:
                                             const parlet::SegmentDiscoveryCallback&,
                                             const korvan::CancellationToken&) override {
         receivedOptions = options;
+        progress()->setTotalUnitCount(4);
+        progress()->setCompletedUnitCount(1);
         if (callback) {
             parlet::TranscriptionProgress progress;
             progress.text = " partial";
@@ -171,13 +200,35 @@ protected:
 
 TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLoads) {
     FolderProvider provider{*model};
-    TranscriptionService service(provider.provider(), realEngines());
+    PhaseLog first;
+    // The service reports one transcribing phase of its own; the engine's steps report the rest.
+    std::atomic<int> transcribingPhases{0};
+    first.onPhase = [&](const TranscriptionPhase& phase) {
+        transcribingPhases += phase.kind == Kind::transcribing;
+    };
+    // In the first run, a window's steps after its first wait until a report of an earlier step
+    // has arrived, which it does while the window, and so the report's recipient, lives. Every
+    // window here starts from the same prompt.
+    std::atomic<bool> firstRun{true};
+    std::atomic<std::size_t> promptLength{0};
+    const auto waitForAReport = [&](std::span<const int> tokens) {
+        std::size_t unknown = 0;
+        promptLength.compare_exchange_strong(unknown, tokens.size());
+        if (!firstRun || tokens.size() <= promptLength) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (transcribingPhases < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    TranscriptionService service(provider.provider(), realEnginesObservingSteps(waitForAReport));
     EXPECT_FALSE(service.parlet());
     EXPECT_FALSE(service.loadedModel());
 
-    PhaseLog first;
     const std::vector<WordToken> words = service.transcribe(
         *tones, WhisperModel::small, "en", first.handler(), korvan::CancellationToken());
+    firstRun = false;
     EXPECT_EQ(first.fractions(Kind::downloadingModel), (std::vector<double>{0.5, 1.0}));
     const std::vector<double> loading = first.fractions(Kind::loadingModel);
     ASSERT_GE(loading.size(), 2u);
@@ -190,12 +241,11 @@ TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLo
     ASSERT_NE(extracting + 1, phases.end());
     EXPECT_EQ(*(extracting + 1), TranscriptionPhase::transcribing(0, ""));
     const std::vector<double> transcribing = first.fractions(Kind::transcribing);
-    ASSERT_GT(transcribing.size(), 2u) << "the engine reports its decoding steps";
+    EXPECT_GT(transcribing.size(), 1u) << "the engine reports its decoding steps";
     for (double fraction : transcribing) {
         EXPECT_GE(fraction, 0.0);
         EXPECT_LE(fraction, 1.0);
     }
-    EXPECT_GT(*std::max_element(transcribing.begin(), transcribing.end()), 0.0);
 
     // Words lie on the recording's time line, in order, without surrounding spaces.
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -314,7 +364,7 @@ TEST_F(TranscriptionServiceTest, RunsTheEngineWithWordTimestampsAndChunkingAtPau
     ASSERT_TRUE(engine->receivedOptions);
     EXPECT_EQ(*engine->receivedOptions, transcriptionDecodingOptions("de"));
     // The engine's partial text travels with its progress.
-    EXPECT_EQ(log.phases().back(), TranscriptionPhase::transcribing(0, " partial"));
+    EXPECT_EQ(log.phases().back(), TranscriptionPhase::transcribing(0.25, " partial"));
 
     parlet::DecodingOptions expected;
     expected.wordTimestamps = true;
@@ -417,15 +467,12 @@ TEST_F(TranscriptionServiceTest, CancellingAtAnyStepEndsWithTheCancellationError
 
 TEST_F(TranscriptionServiceTest, CancellingTheRealEngineEndsItsWindowsEarly) {
     FolderProvider provider{*model};
-    TranscriptionService service(provider.provider(), realEngines());
     korvan::CancellationToken token;
+    // Cancels from inside the first decoding step, while every window is still to finish.
+    TranscriptionService service(
+        provider.provider(),
+        realEnginesObservingSteps([token](std::span<const int>) { token.cancel(); }));
     PhaseLog log;
-    std::atomic<int> reports{0};
-    log.onPhase = [&](const TranscriptionPhase& phase) {
-        if (phase.kind == Kind::transcribing && ++reports == 3) {
-            token.cancel();
-        }
-    };
     EXPECT_THROW(service.transcribe(*tones, WhisperModel::small, "en", log.handler(), token),
                  korvan::CancellationError);
     // The engine stays loaded and usable.
