@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -206,19 +208,28 @@ TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLo
     first.onPhase = [&](const TranscriptionPhase& phase) {
         transcribingPhases += phase.kind == Kind::transcribing;
     };
-    // In the first run, a window's steps after its first wait until a report of an earlier step
-    // has arrived, which it does while the window, and so the report's recipient, lives. Every
-    // window here starts from the same prompt.
+    // Every window here starts from the same prompt, so a step whose tokens differ from it follows
+    // a step that reported. In the first run such a step waits until a report has arrived, which
+    // it does while the window, and so the report's recipient, lives. A random model's windows may
+    // all end at their first token, which reports nothing.
+    std::mutex stepMutex;
+    std::optional<std::vector<int>> prompt;
     std::atomic<bool> firstRun{true};
-    std::atomic<std::size_t> promptLength{0};
+    std::atomic<bool> aStepFollowedAnother{false};
+    // Without reports the test fails rather than hangs.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const auto waitForAReport = [&](std::span<const int> tokens) {
-        std::size_t unknown = 0;
-        promptLength.compare_exchange_strong(unknown, tokens.size());
-        if (!firstRun || tokens.size() <= promptLength) {
-            return;
+        {
+            std::lock_guard lock(stepMutex);
+            if (!prompt) {
+                prompt.emplace(tokens.begin(), tokens.end());
+            }
+            if (!firstRun || std::ranges::equal(tokens, *prompt)) {
+                return;
+            }
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (transcribingPhases < 2 && std::chrono::steady_clock::now() < deadline) {
+        aStepFollowedAnother = true;
+        while (transcribingPhases < 2 && std::chrono::steady_clock::now() < giveUpAt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
@@ -241,7 +252,9 @@ TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLo
     ASSERT_NE(extracting + 1, phases.end());
     EXPECT_EQ(*(extracting + 1), TranscriptionPhase::transcribing(0, ""));
     const std::vector<double> transcribing = first.fractions(Kind::transcribing);
-    EXPECT_GT(transcribing.size(), 1u) << "the engine reports its decoding steps";
+    if (aStepFollowedAnother) {
+        EXPECT_GT(transcribing.size(), 1u) << "the engine reports its decoding steps";
+    }
     for (double fraction : transcribing) {
         EXPECT_GE(fraction, 0.0);
         EXPECT_LE(fraction, 1.0);
