@@ -1,5 +1,6 @@
 // Project files: a zip archive or the bare JSON of older files becomes a Project or fails with
-// ZipError or JsonFormatError. A project that was read saves and reads back equal.
+// ZipError or JsonFormatError. A project that was read saves and reads back equal, but for the
+// absolute video path of older files, which is read and never written.
 
 #include "files/Project.h"
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Numbers beyond a double's range read as infinity, which JSON cannot hold.
         return 0;
     }
-    fuzz::require(Project::decode(saved) == project, "saving and reading changed the project");
+    Project expected = project;
+    expected.videoPath.reset();
+    fuzz::require(Project::decode(saved) == expected, "saving and reading changed the project");
     return 0;
 }
