@@ -30,12 +30,18 @@ function(vendra_library target)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# One GoogleTest executable made of every source in the calling folder, registered with CTest.
+# One GoogleTest executable made of every source below the calling folder (sub-folders with
+# test targets of their own left out by EXCLUDE), registered with CTest. Test helpers include
+# each other by their path below that folder.
 function(vendra_test target)
-    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
     add_executable(${target} ${sources})
     vendra_configure_target(${target})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

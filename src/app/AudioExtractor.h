@@ -3,7 +3,7 @@
 // Reads a video or audio file as the samples the speech engine expects: one channel of 32-bit
 // floats at 16 000 Hz, the whole first audio track in one list.
 
-#include "engine/AudioFileDecoder.h"
+#include "engine/audio/AudioFileDecoder.h"
 #include "engine/core/Cancellation.h"
 
 #include <filesystem>

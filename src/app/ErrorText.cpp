@@ -1,12 +1,12 @@
 #include "app/ErrorText.h"
 
 #include "app/AudioExtractor.h"
-#include "engine/HubApi.h"
-#include "engine/WhisperError.h"
 #include "engine/conversion/CheckpointError.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/ml/MLModel.h"
 #include "engine/core/ml/SafeTensors.h"
+#include "engine/hub/HubApi.h"
+#include "engine/records/WhisperError.h"
 #include "engine/tokenizer/BpeTokenizer.h"
 
 #include <cerrno>

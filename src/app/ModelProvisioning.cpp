@@ -1,11 +1,11 @@
 #include "app/ModelProvisioning.h"
 
-#include "engine/HubApi.h"
-#include "engine/ModelDownload.h"
 #include "engine/conversion/CheckpointError.h"
 #include "engine/conversion/CheckpointFetch.h"
 #include "engine/conversion/HuggingFaceCache.h"
 #include "engine/conversion/ModelFolderFormat.h"
+#include "engine/hub/HubApi.h"
+#include "engine/hub/ModelDownload.h"
 
 #include <cstdlib>
 

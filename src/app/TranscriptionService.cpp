@@ -3,7 +3,7 @@
 #include "app/AudioExtractor.h"
 #include "app/ModelProvisioning.h"
 #include "app/ModelStore.h"
-#include "engine/WordText.h"
+#include "engine/decoding/WordText.h"
 
 #include <algorithm>
 #include <chrono>

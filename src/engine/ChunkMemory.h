@@ -4,7 +4,7 @@
 // in memory and every chunk being decoded holds its encoder output and attention caches (tens of
 // megabytes each), so a longer recording leaves room for fewer chunks at a time.
 
-#include "engine/TextDecoder.h"
+#include "engine/decoding/TextDecoder.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "engine/Parlet.h"
 
-#include "engine/AbsoluteTime.h"
-#include "engine/EnergyVAD.h"
-#include "engine/TokenSampler.h"
-#include "engine/WhisperError.h"
+#include "engine/audio/EnergyVAD.h"
 #include "engine/core/FoundationExtensions.h"
+#include "engine/decoding/TokenSampler.h"
+#include "engine/records/AbsoluteTime.h"
+#include "engine/records/WhisperError.h"
 
 #include <chrono>
 #include <cstdio>

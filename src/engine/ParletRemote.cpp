@@ -1,9 +1,9 @@
 // The facade's road to the model repository: downloading model folders and asking which
 // models suit this machine.
 
-#include "engine/ModelDownload.h"
 #include "engine/Parlet.h"
 #include "engine/core/FoundationExtensions.h"
+#include "engine/hub/ModelDownload.h"
 
 namespace parlet {
 

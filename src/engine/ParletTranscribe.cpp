@@ -2,10 +2,10 @@
 // arrays in batches of concurrent workers, and audio files.
 
 #include "engine/ChunkMemory.h"
-#include "engine/EnergyVAD.h"
 #include "engine/Parlet.h"
-#include "engine/WhisperError.h"
+#include "engine/audio/EnergyVAD.h"
 #include "engine/core/FoundationExtensions.h"
+#include "engine/records/WhisperError.h"
 
 #include <chrono>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "../engine/media_files.h"
+#include "MediaFiles.h"
 #include "app/AudioExtractor.h"
 
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "app/AudioExtractor.h"
 #include "app/ErrorText.h"
-#include "engine/HubApi.h"
-#include "engine/WhisperError.h"
 #include "engine/conversion/CheckpointError.h"
 #include "engine/core/Cancellation.h"
+#include "engine/hub/HubApi.h"
+#include "engine/records/WhisperError.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #ifdef VENDRA_MODEL_GENERATOR
-#include "../engine/media_files.h"
 #include "HubTestServer.h"
+#include "MediaFiles.h"
 #include "app/ModelStore.h"
 #include "engine/conversion/CheckpointConverter.h"
 #include "engine/conversion/ModelFolderFormat.h"

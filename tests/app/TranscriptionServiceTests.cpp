@@ -1,11 +1,11 @@
 #ifdef VENDRA_MODEL_GENERATOR
 
-#include "../engine/media_files.h"
+#include "MediaFiles.h"
 #include "ScopedEnvironment.h"
 #include "app/ModelStore.h"
 #include "app/TranscriptionService.h"
-#include "engine/LogitsFilter.h"
-#include "engine/WhisperError.h"
+#include "engine/decoding/LogitsFilter.h"
+#include "engine/records/WhisperError.h"
 
 #include <algorithm>
 #include <atomic>

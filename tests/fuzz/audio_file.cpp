@@ -3,7 +3,7 @@
 // AudioFileError; nothing else may escape, and no more frames come out than were asked for.
 
 #include "FuzzSupport.h"
-#include "engine/AudioFileDecoder.h"
+#include "engine/audio/AudioFileDecoder.h"
 
 using namespace parlet;
 

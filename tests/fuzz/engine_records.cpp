@@ -2,7 +2,7 @@
 // refused with the JSON library's exception, never converted out of range or walked off the stack.
 
 #include "FuzzSupport.h"
-#include "engine/Models.h"
+#include "engine/records/Models.h"
 
 #include <nlohmann/json.hpp>
 

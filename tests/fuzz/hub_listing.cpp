@@ -2,7 +2,7 @@
 // path the client accepts as safe never leads outside the folder it is stored in.
 
 #include "FuzzSupport.h"
-#include "engine/HubApi.h"
+#include "engine/hub/HubApi.h"
 
 #include <filesystem>
 

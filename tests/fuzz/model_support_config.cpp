@@ -2,7 +2,7 @@
 // ModelSupportConfigError; a configuration read back from its own JSON has the same families.
 
 #include "FuzzSupport.h"
-#include "engine/ModelSupport.h"
+#include "engine/models/ModelSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text = fuzz::textOf({data, size});

@@ -3,8 +3,8 @@
 // tokens, splitting into words) without failing.
 
 #include "FuzzSupport.h"
-#include "engine/WhisperTokenizerWrapper.h"
 #include "engine/tokenizer/BpeTokenizer.h"
+#include "engine/tokenizer/WhisperTokenizerWrapper.h"
 
 #include <nlohmann/json.hpp>
 

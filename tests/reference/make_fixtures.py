@@ -1,4 +1,4 @@
-"""Makes the reference fixtures of tests/core/data/reference/.
+"""Makes the reference fixtures of tests/engine/core/data/reference/.
 
 For each weight precision, runs tools/model-generator into a temporary folder, computes the
 reference outputs of a known 30-s signal through mel, encoder and a few decoder steps, and stores

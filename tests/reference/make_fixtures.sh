@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the reference fixtures in tests/core/data/reference/: builds the model generator,
+# Rebuilds the reference fixtures in tests/engine/core/data/reference/: builds the model generator,
 # then runs the PyTorch reference (Debian's python3-torch, hence /usr/bin/python3).
 # Usage: tests/reference/make_fixtures.sh [build folder, default build/fixtures]
 set -euo pipefail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HubApi.h"
+#include "engine/hub/HubApi.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,254 @@
+#ifdef VENDRA_MODEL_GENERATOR
+
+#include "HubTestServer.h"
+#include "ScopedEnvironment.h"
+#include "app/ModelProvisioning.h"
+#include "engine/conversion/CheckpointError.h"
+#include "engine/conversion/ModelFolderFormat.h"
+#include "engine/core/ml/SafeTensors.h"
+#include "engine/hub/HubApi.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using vendra::ModelSources;
+using vendra::WhisperModel;
+using vendra::testing::HubTestServer;
+
+namespace {
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Bytes of every tensor of a bundle, by name.
+std::map<std::string, std::string> tensorBytes(const fs::path& bundle) {
+    auto file = korvan::SafeTensors::open(bundle / "model.safetensors");
+    std::map<std::string, std::string> tensors;
+    for (const auto& [name, tensor] : file->tensors()) {
+        tensors[name] = std::string(reinterpret_cast<const char*>(tensor.data), tensor.byteCount);
+    }
+    return tensors;
+}
+
+class ModelProvisioning : public testing::Test {
+protected:
+    ModelProvisioning() {
+        static std::atomic<int> counter{0};
+        root_ = fs::temp_directory_path() / ("vendra-provisioning-" + std::to_string(getpid()) +
+                                             "-" + std::to_string(counter++));
+        fs::create_directories(root_);
+        store_ = root_ / "huggingface" / "models" / "korvaninc" / "parlet-coreml";
+        sources_.huggingFaceCache = root_ / "hf-cache";
+        sources_.endpoint = server_.endpoint();
+        sources_.downloadBase = root_ / "huggingface";
+    }
+    ~ModelProvisioning() override { fs::remove_all(root_); }
+
+    fs::path generate(const std::string& name, const std::string& arguments) {
+        const fs::path folder = root_ / name;
+        const std::string command =
+            std::string(VENDRA_MODEL_GENERATOR) + " --out " + folder.string() + " " + arguments;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return folder;
+    }
+
+    // Serves every file of `folder` (below `prefix` in the repository) plus the weights in the
+    // other frameworks' formats that a published repository also holds.
+    void serve(const std::string& repo, const fs::path& folder, const std::string& prefix = "") {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                server_.addFile(repo, prefix + fs::relative(entry.path(), folder).string(),
+                                fileText(entry.path()));
+            }
+        }
+        if (prefix.empty()) {
+            for (const char* other : {"pytorch_model.bin", "tf_model.h5", "flax_model.msgpack",
+                                      "model.fp32-00001-of-00001.safetensors"}) {
+                server_.addFile(repo, other, std::string(4096, 'x'));
+            }
+        }
+    }
+
+    fs::path modelFolder(WhisperModel model) const { return store_ / vendra::rawValue(model); }
+
+    // Files and folders directly in the store, hidden ones included.
+    std::vector<std::string> storeEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(store_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    vendra::testing::ScopedEnvironment noToken_{"HF_TOKEN", std::nullopt};
+    HubTestServer server_;
+    fs::path root_;
+    fs::path store_;
+    ModelSources sources_;
+    korvan::CancellationToken cancellation_;
+};
+
+} // namespace
+
+TEST_F(ModelProvisioning, FetchesOnlyTheCheckpointFilesConvertsThemAndDeletesThem) {
+    const auto checkpoint =
+        generate("checkpoint", "--layout checkpoint --seed 4 --dtype f16 --shards 2");
+    serve("openai/whisper-small", checkpoint);
+    std::vector<double> fractions;
+    const auto folder = vendra::provisionModel(
+        WhisperModel::small, modelFolder(WhisperModel::small),
+        [&](double fraction) { fractions.push_back(fraction); }, cancellation_, sources_);
+
+    EXPECT_EQ(folder, modelFolder(WhisperModel::small));
+    EXPECT_TRUE(parlet::isCompleteModelFolder(folder));
+    EXPECT_EQ(tensorBytes(folder / "TextDecoder.mlmodelc"),
+              tensorBytes(generate("native", "--seed 4") / "TextDecoder.mlmodelc"));
+    for (const auto& request : server_.requests()) {
+        for (const char* other : {"pytorch_model.bin", "tf_model.h5", "flax_model", "fp32"}) {
+            EXPECT_EQ(request.target.find(other), std::string::npos) << request.target;
+        }
+    }
+    EXPECT_EQ(server_.fileRequests("model-00002-of-00002.safetensors").size(), 1u);
+    EXPECT_EQ(storeEntries(), std::vector<std::string>{"openai_whisper-small"})
+        << "the fetched checkpoint is deleted";
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+
+    server_.clearRequests();
+    fractions.clear();
+    EXPECT_EQ(vendra::provisionModel(WhisperModel::small, folder, {}, cancellation_, sources_),
+              folder);
+    EXPECT_TRUE(server_.requests().empty()) << "a complete folder is used as it is";
+}
+
+TEST_F(ModelProvisioning, ConvertsACheckpointFromTheUsersCacheWithoutNetworkAndKeepsIt) {
+    const auto checkpoint = generate("checkpoint", "--layout checkpoint --seed 5");
+    // The cache's layout: snapshot files are links into blobs/.
+    const auto repo = *sources_.huggingFaceCache / "models--openai--whisper-large-v3-turbo";
+    const auto snapshot = repo / "snapshots" / "0123abcd";
+    fs::create_directories(snapshot);
+    fs::create_directories(repo / "blobs");
+    fs::create_directories(repo / "refs");
+    std::ofstream(repo / "refs" / "main") << "0123abcd";
+    for (const auto& entry : fs::directory_iterator(checkpoint)) {
+        const auto blob = repo / "blobs" / ("blob-" + entry.path().filename().string());
+        fs::copy_file(entry.path(), blob);
+        fs::create_symlink(fs::relative(blob, snapshot), snapshot / entry.path().filename());
+    }
+    sources_.endpoint = HubTestServer::unusedEndpoint();
+
+    const auto folder = vendra::provisionModel(WhisperModel::largeV3TurboCompact,
+                                               modelFolder(WhisperModel::largeV3TurboCompact), {},
+                                               cancellation_, sources_);
+    EXPECT_TRUE(parlet::isCompleteModelFolder(folder));
+    auto decoder = korvan::SafeTensors::open(folder / "TextDecoder.mlmodelc" / "model.safetensors");
+    EXPECT_EQ(decoder->at("decoder.layers.0.fc1.weight").dtype, korvan::SafeTensorDType::I8)
+        << "the compact model stores int8 weights";
+    EXPECT_TRUE(fs::exists(snapshot / "model.safetensors")) << "the user's cache is only read";
+    EXPECT_TRUE(fs::exists(repo / "blobs" / "blob-model.safetensors"));
+    EXPECT_EQ(storeEntries(),
+              std::vector<std::string>{"openai_whisper-large-v3-v20240930_turbo_632MB"});
+}
+
+TEST_F(ModelProvisioning, UsesTheRepositoryOfPreparedFoldersWhenTheEnvironmentNamesOne) {
+    serve("owner/prepared", generate("native", "--seed 6"), "openai_whisper-small/");
+    serve("owner/prepared", generate("other", "--seed 7"), "openai_whisper-large-v3-v20240930/");
+    sources_.preparedRepository = "owner/prepared";
+    const auto folder = vendra::provisionModel(
+        WhisperModel::small, modelFolder(WhisperModel::small), {}, cancellation_, sources_);
+    EXPECT_EQ(folder,
+              root_ / "huggingface" / "models" / "owner" / "prepared" / "openai_whisper-small");
+    EXPECT_TRUE(parlet::isCompleteModelFolder(folder));
+    EXPECT_TRUE(server_.fileRequests("openai_whisper-large-v3-v20240930/config.json").empty());
+
+    {
+        vendra::testing::ScopedEnvironment named("VENDRA_MODEL_REPOSITORY", "owner/prepared");
+        EXPECT_EQ(ModelSources::fromEnvironment().preparedRepository, "owner/prepared");
+    }
+    vendra::testing::ScopedEnvironment unnamed("VENDRA_MODEL_REPOSITORY", std::nullopt);
+    EXPECT_EQ(ModelSources::fromEnvironment().preparedRepository, std::nullopt);
+}
+
+TEST_F(ModelProvisioning, AnInterruptedFetchResumesAndACancelledOneLeavesNoModel) {
+    const auto checkpoint = generate("checkpoint", "--layout checkpoint --seed 8 --shards 2");
+    serve("openai/whisper-large-v3", checkpoint);
+    const auto target = modelFolder(WhisperModel::largeV3);
+    server_.setFileFault("openai/whisper-large-v3", "model-00002-of-00002.safetensors",
+                         HubTestServer::FileFault::cutAt(100000));
+    EXPECT_THROW(vendra::provisionModel(WhisperModel::largeV3, target, {}, cancellation_, sources_),
+                 parlet::HubError);
+    EXPECT_FALSE(fs::exists(target));
+
+    server_.clearFaults();
+    server_.clearRequests();
+    korvan::CancellationToken cancelling;
+    EXPECT_THROW(vendra::provisionModel(
+                     WhisperModel::largeV3, target,
+                     [&](double fraction) {
+                         if (fraction > 0.92) {
+                             cancelling.cancel();
+                         }
+                     },
+                     cancelling, sources_),
+                 korvan::CancellationError)
+        << "cancelled while converting";
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(server_.fileRequests("model-00001-of-00002.safetensors").empty())
+        << "a shard fetched before is not fetched again";
+    EXPECT_EQ(server_.fileRequests("model-00002-of-00002.safetensors").size(), 1u);
+    EXPECT_EQ(server_.fileRequests("model-00002-of-00002.safetensors")[0].header("range"),
+              "bytes=100000-")
+        << "the cut transfer resumes where it stopped";
+
+    server_.clearRequests();
+    vendra::provisionModel(WhisperModel::largeV3, target, {}, cancellation_, sources_);
+    EXPECT_TRUE(parlet::isCompleteModelFolder(target));
+    EXPECT_TRUE(server_.fileRequests(".safetensors").empty());
+    EXPECT_EQ(storeEntries(), std::vector<std::string>{"openai_whisper-large-v3-v20240930"});
+}
+
+TEST_F(ModelProvisioning, RefusesARepositoryWithoutUsableWeightsOrWithAFaultyTensor) {
+    const auto checkpoint = generate("checkpoint", "--layout checkpoint --seed 9");
+    for (const char* file :
+         {"config.json", "generation_config.json", "tokenizer.json", "tokenizer_config.json"}) {
+        server_.addFile("openai/whisper-small", file, fileText(checkpoint / file));
+    }
+    server_.addFile("openai/whisper-small", "pytorch_model.bin", "weights");
+    try {
+        vendra::provisionModel(WhisperModel::small, modelFolder(WhisperModel::small), {},
+                               cancellation_, sources_);
+        ADD_FAILURE() << "provisioned";
+    } catch (const parlet::CheckpointError& error) {
+        EXPECT_NE(std::string(error.what()).find("no weights in safetensors form"),
+                  std::string::npos)
+            << error.what();
+    }
+
+    // The weights of a checkpoint whose configuration asks for more decoder layers.
+    auto config = nlohmann::json::parse(fileText(checkpoint / "config.json"));
+    config["decoder_layers"] = 3;
+    server_.addFile("openai/whisper-small", "config.json", config.dump());
+    server_.addFile("openai/whisper-small", "model.safetensors",
+                    fileText(checkpoint / "model.safetensors"));
+    try {
+        vendra::provisionModel(WhisperModel::small, modelFolder(WhisperModel::small), {},
+                               cancellation_, sources_);
+        ADD_FAILURE() << "provisioned";
+    } catch (const parlet::CheckpointError& error) {
+        EXPECT_NE(std::string(error.what()).find("model.decoder.layers.2."), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(fs::exists(modelFolder(WhisperModel::small)));
+}
+
+#endif
