@@ -2,9 +2,9 @@
 // the filter chain, sampling and the cache update, for a 51 865-entry vocabulary at batch 1.
 // The cache argument is the model's channel count E (layers × width).
 
-#include "engine/LogitsFilter.h"
-#include "engine/TextDecoder.h"
-#include "engine/TokenSampler.h"
+#include "engine/decoding/LogitsFilter.h"
+#include "engine/decoding/TextDecoder.h"
+#include "engine/decoding/TokenSampler.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -13,8 +13,8 @@
 // batched steps they ran as).
 
 #include "engine/Parlet.h"
-#include "engine/TextDecoder.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
+#include "engine/decoding/TextDecoder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Loading, encoding, decoding and word splitting of the tokenizer on the GPT-2 vocabulary with
 // the Whisper special tokens (the engine's test fixture).
-#include "engine/WhisperTokenizerWrapper.h"
+#include "engine/tokenizer/WhisperTokenizerWrapper.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
