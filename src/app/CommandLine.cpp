@@ -6,6 +6,7 @@
 #include "subtitles/SubtitleSegmenter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -17,7 +18,26 @@ namespace {
 constexpr const char* kUnknownModel = "Neznámý model (small|turbo|large)\n";
 constexpr const char* kMissingPath = "Chybí cesta k videu. Viz --help.\n";
 
-std::optional<WhisperModel> modelFromArgument(const std::string& value) {
+// A repository id as the hub writes them: OWNER/NAME of letters, digits, ".", "-" and "_",
+// neither part starting with a dot.
+bool isRepositoryId(const std::string& value) {
+    const std::size_t slash = value.find('/');
+    if (slash == std::string::npos || value.find('/', slash + 1) != std::string::npos) {
+        return false;
+    }
+    const auto plain = [](std::string_view part) {
+        return !part.empty() && part.front() != '.' &&
+               std::all_of(part.begin(), part.end(), [](unsigned char c) {
+                   return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+               });
+    };
+    return plain(std::string_view(value).substr(0, slash)) &&
+           plain(std::string_view(value).substr(slash + 1));
+}
+
+// An offered model's name, else an existing folder, else a repository id; a word that is none
+// of these is no model.
+std::optional<ModelChoice> modelFromArgument(const std::string& value) {
     if (value == "small") {
         return WhisperModel::small;
     }
@@ -26,6 +46,21 @@ std::optional<WhisperModel> modelFromArgument(const std::string& value) {
     }
     if (value == "large") {
         return WhisperModel::largeV3;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(value, error)) {
+        std::filesystem::path folder = std::filesystem::absolute(value, error).lexically_normal();
+        if (!folder.has_filename()) {
+            folder = folder.parent_path(); // "models/demo/" names the folder "demo"
+        }
+        return CustomModel{CustomModel::Kind::folder, error ? value : folder.string()};
+    }
+    if (isRepositoryId(value)) {
+        return CustomModel{CustomModel::Kind::repository, value};
+    }
+    if (value.find('/') != std::string::npos) {
+        // A path that leads nowhere: the folder's own message says so.
+        return CustomModel{CustomModel::Kind::folder, value};
     }
     return std::nullopt;
 }
@@ -115,7 +150,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (isLast) {
                 return UsageError{kUnknownModel};
             }
-            std::optional<WhisperModel> model = modelFromArgument(args[i + 1]);
+            std::optional<ModelChoice> model = modelFromArgument(args[i + 1]);
             if (!model) {
                 return UsageError{kUnknownModel};
             }

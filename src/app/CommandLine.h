@@ -15,7 +15,7 @@ namespace vendra {
 // What one command-line run was asked to do.
 struct CommandLineOptions {
     std::optional<std::string> videoPath;
-    WhisperModel model = WhisperModel::largeV3Turbo;
+    ModelChoice model = WhisperModel::largeV3Turbo;
     std::string language = "cs";           // "auto" lets the engine detect the language
     std::optional<std::string> outputPath; // absent: standard output
 
@@ -32,8 +32,11 @@ struct UsageError {
 using ParsedCommandLine = std::variant<CommandLineOptions, ShowHelp, UsageError>;
 
 inline constexpr const char* kSynopsis =
-    "Použití: vendra video.mp4 [--model small|turbo|large] [--lang cs|en|de|auto|…] "
-    "[--srt out.srt]";
+    "Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|VLASTNÍK/NÁZEV] "
+    "[--lang cs|en|de|auto|…] [--srt out.srt]\n"
+    "  --model  small, turbo (výchozí) nebo large; nebo vlastní model Whisper: složka s modelem\n"
+    "           nebo s checkpointem (převede se jednou), či repozitář VLASTNÍK/NÁZEV na serveru\n"
+    "           HF_ENDPOINT (stáhne a převede se jednou)";
 
 // One left-to-right pass over the arguments after the program path.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -44,6 +44,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace vendra {
@@ -77,5 +78,32 @@ std::filesystem::path provisionModel(WhisperModel model, const std::filesystem::
                                      const DownloadProgressHandler& onProgress,
                                      const korvan::CancellationToken& cancellation,
                                      const ModelSources& sources = ModelSources::fromEnvironment());
+
+// A model named by the user that cannot be used as it is, described in Czech with what to do.
+class ModelSourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The ready folder of a model of the user's own, below `storeRoot` when it has to be made:
+//   - a folder holding a complete model folder is used as it is;
+//   - a folder holding a Whisper checkpoint (config.json with the weights in safetensors form)
+//     is converted once into storeRoot/custom/{folder name}-{digest}, the digest covering the
+//     folder's path and its weights' sizes and times, so a changed checkpoint is converted anew;
+//   - a repository "OWNER/NAME" is converted once into storeRoot/OWNER_NAME from the user's
+//     Hugging Face cache or from the hub, as the offered models are (steps 3 and 4 above); its
+//     config.json is fetched and checked before the weights.
+// Throws ModelSourceError for a folder that holds neither, a checkpoint that is not a Whisper
+// model and a repository the hub does not know; otherwise as provisionModel.
+std::filesystem::path
+provisionCustomModel(const CustomModel& model, const std::filesystem::path& storeRoot,
+                     const DownloadProgressHandler& onProgress,
+                     const korvan::CancellationToken& cancellation,
+                     const ModelSources& sources = ModelSources::fromEnvironment());
+
+// The ready folder of any model choice, in the model store (ModelStore).
+std::filesystem::path provisionModel(const ModelChoice& model,
+                                     const DownloadProgressHandler& onProgress,
+                                     const korvan::CancellationToken& cancellation);
 
 } // namespace vendra

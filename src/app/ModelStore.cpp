@@ -23,9 +23,12 @@ int64_t allocatedBytes(const fs::path& path) {
 
 } // namespace
 
+fs::path ModelStore::root() {
+    return korvan::documentsDirectory() / "huggingface" / "models" / "korvaninc" / "parlet-coreml";
+}
+
 fs::path ModelStore::folder(WhisperModel model) {
-    return korvan::documentsDirectory() / "huggingface" / "models" / "korvaninc" / "parlet-coreml" /
-           std::string(rawValue(model));
+    return root() / std::string(rawValue(model));
 }
 
 std::optional<int64_t> ModelStore::sizeOnDisk(WhisperModel model) {

@@ -12,6 +12,8 @@ namespace vendra {
 // {Documents}/huggingface/models/korvaninc/parlet-coreml/{raw value}: where the engine's model
 // download puts it with no download base, and where model provisioning converts a checkpoint to.
 struct ModelStore {
+    // The folder that holds the models' folders.
+    static std::filesystem::path root();
     // The model's folder, whether or not it exists.
     static std::filesystem::path folder(WhisperModel model);
 

@@ -26,7 +26,7 @@ public:
     // Words in time order. An absent language lets the engine detect it. Throws the error of
     // whichever step failed, or korvan::CancellationError once `cancellation` is cancelled.
     virtual std::vector<WordToken> transcribe(const std::filesystem::path& video,
-                                              WhisperModel model,
+                                              const ModelChoice& model,
                                               const std::optional<std::string>& language,
                                               const PhaseHandler& onPhase,
                                               const korvan::CancellationToken& cancellation) = 0;

@@ -197,9 +197,9 @@ std::vector<WordToken> wordsFromResults(const parlet::TranscriptionResults& resu
 
 TranscriptionService::TranscriptionService()
     : TranscriptionService(
-          [](WhisperModel model, const DownloadProgressHandler& onProgress,
+          [](const ModelChoice& model, const DownloadProgressHandler& onProgress,
              const korvan::CancellationToken& cancellation) {
-              return provisionModel(model, ModelStore::folder(model), onProgress, cancellation);
+              return provisionModel(model, onProgress, cancellation);
           },
           [](const parlet::ParletConfig& config, const korvan::CancellationToken& cancellation) {
               return std::make_shared<parlet::Parlet>(config, cancellation);
@@ -209,7 +209,7 @@ TranscriptionService::TranscriptionService(ModelProvider provideModel, EngineFac
     : provideModel_(std::move(provideModel)), makeEngine_(std::move(makeEngine)) {}
 
 std::vector<WordToken> TranscriptionService::transcribe(
-    const fs::path& video, WhisperModel model, const std::optional<std::string>& language,
+    const fs::path& video, const ModelChoice& model, const std::optional<std::string>& language,
     const PhaseHandler& onPhase, const korvan::CancellationToken& cancellation) {
     if (!parlet_ || loadedModel_ != model) {
         loadEngine(model, onPhase, cancellation);
@@ -235,7 +235,7 @@ fs::path TranscriptionService::downloadModel(WhisperModel model,
     return provideModel_(model, onProgress, cancellation);
 }
 
-void TranscriptionService::loadEngine(WhisperModel model, const PhaseHandler& onPhase,
+void TranscriptionService::loadEngine(const ModelChoice& model, const PhaseHandler& onPhase,
                                       const korvan::CancellationToken& cancellation) {
     const fs::path folder = provideModel_(
         model,

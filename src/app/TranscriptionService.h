@@ -48,7 +48,7 @@ class TranscriptionService : public Transcribing {
 public:
     // Brings a model's folder onto the disk (download, conversion) and returns it.
     using ModelProvider = std::function<std::filesystem::path(
-        WhisperModel, const DownloadProgressHandler&, const korvan::CancellationToken&)>;
+        const ModelChoice&, const DownloadProgressHandler&, const korvan::CancellationToken&)>;
     // Makes a loaded engine from a configuration.
     using EngineFactory = std::function<std::shared_ptr<parlet::Parlet>(
         const parlet::ParletConfig&, const korvan::CancellationToken&)>;
@@ -58,7 +58,7 @@ public:
     TranscriptionService();
     TranscriptionService(ModelProvider provideModel, EngineFactory makeEngine);
 
-    std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
+    std::vector<WordToken> transcribe(const std::filesystem::path& video, const ModelChoice& model,
                                       const std::optional<std::string>& language,
                                       const PhaseHandler& onPhase,
                                       const korvan::CancellationToken& cancellation) override;
@@ -68,10 +68,10 @@ public:
 
     // The engine instance and the model it holds; both absent until the first successful load.
     const std::shared_ptr<parlet::Parlet>& parlet() const { return parlet_; }
-    std::optional<WhisperModel> loadedModel() const { return loadedModel_; }
+    std::optional<ModelChoice> loadedModel() const { return loadedModel_; }
 
 private:
-    void loadEngine(WhisperModel model, const PhaseHandler& onPhase,
+    void loadEngine(const ModelChoice& model, const PhaseHandler& onPhase,
                     const korvan::CancellationToken& cancellation);
     parlet::TranscriptionResults runEngine(std::span<const float> samples,
                                            const std::optional<std::string>& language,
@@ -81,7 +81,7 @@ private:
     ModelProvider provideModel_;
     EngineFactory makeEngine_;
     std::shared_ptr<parlet::Parlet> parlet_;
-    std::optional<WhisperModel> loadedModel_;
+    std::optional<ModelChoice> loadedModel_;
 };
 
 } // namespace vendra

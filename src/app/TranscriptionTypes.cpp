@@ -55,6 +55,11 @@ double expectedLoadingSeconds(WhisperModel model) {
     return 0;
 }
 
+double expectedLoadingSeconds(const ModelChoice& model) {
+    const auto* offered = std::get_if<WhisperModel>(&model);
+    return expectedLoadingSeconds(offered ? *offered : WhisperModel::small);
+}
+
 TranscriptionPhase TranscriptionPhase::downloadingModel(double fraction) {
     return {.kind = Kind::downloadingModel, .fraction = fraction, .text = {}, .message = {}};
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace vendra {
 
@@ -22,6 +23,26 @@ std::optional<WhisperModel> whisperModelFromRawValue(std::string_view text);
 std::string_view displayTextKey(WhisperModel model);
 // Typical seconds to load the model; paces the loading progress shown meanwhile.
 double expectedLoadingSeconds(WhisperModel model);
+
+// A model the user names on the command line instead of an offered one: a folder on disk (a model
+// folder as the engine loads it, or a published Whisper checkpoint's folder, converted once into
+// the model store) or a repository "OWNER/NAME" of the hub whose checkpoint is fetched and
+// converted once, as the offered models are.
+struct CustomModel {
+    enum class Kind { folder, repository };
+
+    Kind kind = Kind::folder;
+    // The folder's absolute path, or the repository id.
+    std::string location;
+
+    bool operator==(const CustomModel&) const = default;
+};
+
+// The model a transcription runs with.
+using ModelChoice = std::variant<WhisperModel, CustomModel>;
+
+// Typical seconds to load the chosen model; a model of the user's own counts as small.
+double expectedLoadingSeconds(const ModelChoice& model);
 
 // Where a transcription run stands. Only the fields of the current kind carry meaning and the
 // others stay at their defaults, so equality compares the kind and its payload.

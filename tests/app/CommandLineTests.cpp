@@ -13,8 +13,11 @@ namespace fs = std::filesystem;
 using testing::TranscriberScript;
 
 const std::string kSynopsisLine =
-    "Použití: vendra video.mp4 [--model small|turbo|large] [--lang cs|en|de|auto|…] "
-    "[--srt out.srt]\n";
+    "Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|VLASTNÍK/NÁZEV] "
+    "[--lang cs|en|de|auto|…] [--srt out.srt]\n"
+    "  --model  small, turbo (výchozí) nebo large; nebo vlastní model Whisper: složka s modelem\n"
+    "           nebo s checkpointem (převede se jednou), či repozitář VLASTNÍK/NÁZEV na serveru\n"
+    "           HF_ENDPOINT (stáhne a převede se jednou)\n";
 const std::string kUnknownModel = "Neznámý model (small|turbo|large)\n";
 const std::string kMissingPath = "Chybí cesta k videu. Viz --help.\n";
 
@@ -61,7 +64,7 @@ TEST(CommandLine, ParsesOptionsInAnyOrder) {
     struct Case {
         std::vector<std::string> args;
         std::string video;
-        WhisperModel model;
+        ModelChoice model;
         std::optional<std::string> language;
     };
     const std::vector<Case> cases = {
@@ -87,6 +90,32 @@ TEST(CommandLine, ParsesOptionsInAnyOrder) {
         EXPECT_TRUE(script.video.is_absolute()) << label;
         EXPECT_EQ(script.model, c.model) << label;
         EXPECT_EQ(script.language, c.language) << label;
+    }
+}
+
+TEST(CommandLine, AModelOfTheUsersOwnIsAFolderOrARepositoryOfTheHub) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "demo");
+    struct Case {
+        std::string argument;
+        ModelChoice model;
+    };
+    const std::vector<Case> cases = {
+        {(folder.path() / "demo").string(),
+         CustomModel{CustomModel::Kind::folder, (folder.path() / "demo").string()}},
+        {(folder.path() / "demo" / "").string(),
+         CustomModel{CustomModel::Kind::folder, (folder.path() / "demo").string()}},
+        {(folder.path() / "demo" / ".." / "demo").string(),
+         CustomModel{CustomModel::Kind::folder, (folder.path() / "demo").string()}},
+        {"someone/whisper-small-cs",
+         CustomModel{CustomModel::Kind::repository, "someone/whisper-small-cs"}},
+        {"./missing/model", CustomModel{CustomModel::Kind::folder, "./missing/model"}},
+    };
+    for (const Case& c : cases) {
+        TranscriberScript script;
+        RunResult result = run({"--model", c.argument, "a.mp4"}, script);
+        EXPECT_EQ(result.status, 0) << c.argument << result.err;
+        EXPECT_EQ(script.model, c.model) << c.argument;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,11 +18,21 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using vendra::CustomModel;
+using vendra::ModelSourceError;
 using vendra::ModelSources;
 using vendra::WhisperModel;
 using vendra::testing::HubTestServer;
 
 namespace {
+
+CustomModel folderNamed(const std::string& path) {
+    return {CustomModel::Kind::folder, path};
+}
+
+CustomModel repositoryNamed(const std::string& id) {
+    return {CustomModel::Kind::repository, id};
+}
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -249,6 +260,85 @@ TEST_F(ModelProvisioning, RefusesARepositoryWithoutUsableWeightsOrWithAFaultyTen
             << error.what();
     }
     EXPECT_FALSE(fs::exists(modelFolder(WhisperModel::small)));
+}
+
+TEST_F(ModelProvisioning, AUsersRepositoryIsFetchedAndConvertedOnceLikeAnOfferedModel) {
+    const auto checkpoint = generate("checkpoint", "--layout checkpoint --seed 6");
+    serve("someone/whisper-czech", checkpoint);
+    const CustomModel model{CustomModel::Kind::repository, "someone/whisper-czech"};
+    const auto folder = vendra::provisionCustomModel(model, store_, {}, cancellation_, sources_);
+
+    EXPECT_EQ(folder, store_ / "someone_whisper-czech");
+    EXPECT_EQ(tensorBytes(folder / "TextDecoder.mlmodelc"),
+              tensorBytes(generate("native", "--seed 6") / "TextDecoder.mlmodelc"));
+    EXPECT_EQ(storeEntries(), std::vector<std::string>{"someone_whisper-czech"});
+    server_.clearRequests();
+    EXPECT_EQ(vendra::provisionCustomModel(model, store_, {}, cancellation_, sources_), folder);
+    EXPECT_TRUE(server_.requests().empty()) << "converted once, then used as it is";
+}
+
+TEST_F(ModelProvisioning, AUsersFolderIsUsedAsItIsOrItsCheckpointConvertedOnce) {
+    const auto modelFolder = generate("my-model", "--seed 2");
+    EXPECT_EQ(vendra::provisionCustomModel({CustomModel::Kind::folder, modelFolder.string()},
+                                           store_, {}, cancellation_, sources_),
+              modelFolder);
+    EXPECT_FALSE(fs::exists(store_)) << "a model folder is not copied";
+
+    const auto checkpoint = generate("my-checkpoint", "--layout checkpoint --seed 2");
+    const CustomModel model{CustomModel::Kind::folder, checkpoint.string()};
+    const auto converted = vendra::provisionCustomModel(model, store_, {}, cancellation_, sources_);
+    EXPECT_EQ(converted.parent_path(), store_ / "custom");
+    EXPECT_EQ(converted.filename().string().rfind("my-checkpoint-", 0), 0u) << converted;
+    EXPECT_EQ(tensorBytes(converted / "TextDecoder.mlmodelc"),
+              tensorBytes(modelFolder / "TextDecoder.mlmodelc"));
+    const auto convertedAt = fs::last_write_time(converted / "config.json");
+    EXPECT_EQ(vendra::provisionCustomModel(model, store_, {}, cancellation_, sources_), converted);
+    EXPECT_EQ(fs::last_write_time(converted / "config.json"), convertedAt) << "converted once";
+
+    // Weights trained further in the same folder are a new checkpoint.
+    fs::last_write_time(checkpoint / "model.safetensors",
+                        fs::last_write_time(checkpoint / "model.safetensors") +
+                            std::chrono::hours(1));
+    EXPECT_NE(vendra::provisionCustomModel(model, store_, {}, cancellation_, sources_), converted);
+    EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(ModelProvisioning, ModelsOfTheUsersOwnThatCannotServeAreRefusedInCzechLeavingNoModel) {
+    const auto empty = root_ / "empty";
+    fs::create_directories(empty);
+    const auto bert = generate("bert", "--layout checkpoint --seed 3");
+    auto config = nlohmann::json::parse(fileText(bert / "config.json"));
+    config["model_type"] = "bert";
+    std::ofstream(bert / "config.json") << config.dump();
+    serve("someone/bert", bert);
+    struct Case {
+        CustomModel model;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {folderNamed(empty.string()),
+         "Složka " + empty.string() + " neobsahuje model ani checkpoint Whisperu"},
+        {folderNamed((root_ / "missing").string()),
+         "Složka modelu " + (root_ / "missing").string() + " neexistuje"},
+        {folderNamed(bert.string()), "Checkpoint ve složce " + bert.string() +
+                                         " není model Whisper: config.json popisuje "
+                                         "model \"bert\""},
+        {repositoryNamed("someone/unknown"),
+         "Repozitář someone/unknown server " + server_.endpoint() + " nezná (HTTP 404)"},
+        {repositoryNamed("someone/bert"),
+         "Repozitář someone/bert není model Whisper: config.json popisuje model \"bert\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            vendra::provisionCustomModel(c.model, store_, {}, cancellation_, sources_);
+            ADD_FAILURE() << c.model.location << " was provisioned";
+        } catch (const ModelSourceError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+        }
+    }
+    EXPECT_TRUE(server_.fileRequests("model.safetensors").empty())
+        << "a repository's kind is known before its weights are fetched";
+    EXPECT_TRUE(!fs::exists(store_) || storeEntries().empty()) << "nothing half-written stays";
 }
 
 #endif

@@ -12,7 +12,7 @@ struct TranscriberScript {
     int created = 0;
     int calls = 0;
     std::filesystem::path video;
-    WhisperModel model = WhisperModel::small;
+    ModelChoice model = WhisperModel::small;
     std::optional<std::string> language;
 
     std::vector<TranscriptionPhase> phases;
@@ -24,7 +24,7 @@ class ScriptedTranscriber : public Transcribing {
 public:
     explicit ScriptedTranscriber(TranscriberScript& script) : script_(script) {}
 
-    std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
+    std::vector<WordToken> transcribe(const std::filesystem::path& video, const ModelChoice& model,
                                       const std::optional<std::string>& language,
                                       const PhaseHandler& onPhase,
                                       const korvan::CancellationToken&) override {

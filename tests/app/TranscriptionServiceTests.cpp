@@ -64,11 +64,11 @@ private:
 // download reports.
 struct FolderProvider {
     fs::path folder;
-    std::shared_ptr<std::vector<WhisperModel>> requested =
-        std::make_shared<std::vector<WhisperModel>>();
+    std::shared_ptr<std::vector<ModelChoice>> requested =
+        std::make_shared<std::vector<ModelChoice>>();
 
     TranscriptionService::ModelProvider provider() const {
-        return [folder = folder, requested = requested](WhisperModel model,
+        return [folder = folder, requested = requested](const ModelChoice& model,
                                                         const DownloadProgressHandler& onProgress,
                                                         const korvan::CancellationToken&) {
             requested->push_back(model);
@@ -274,7 +274,7 @@ TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLo
 
     const std::shared_ptr<parlet::Parlet> engine = service.parlet();
     ASSERT_TRUE(engine);
-    EXPECT_EQ(service.loadedModel(), WhisperModel::small);
+    EXPECT_EQ(service.loadedModel(), ModelChoice(WhisperModel::small));
 
     PhaseLog second;
     service.transcribe(*tones, WhisperModel::small, "en", second.handler(),
@@ -284,7 +284,7 @@ TEST_F(TranscriptionServiceTest, ASecondRunWithTheSameModelNeitherDownloadsNorLo
     ASSERT_FALSE(second.phases().empty());
     EXPECT_EQ(second.phases().front(), TranscriptionPhase::extractingAudio());
     EXPECT_EQ(service.parlet(), engine);
-    EXPECT_EQ(*provider.requested, std::vector<WhisperModel>{WhisperModel::small});
+    EXPECT_EQ(*provider.requested, std::vector<ModelChoice>{WhisperModel::small});
 }
 
 TEST_F(TranscriptionServiceTest, AnotherModelReplacesTheEngineAndAFailedLoadKeepsIt) {
@@ -298,7 +298,7 @@ TEST_F(TranscriptionServiceTest, AnotherModelReplacesTheEngineAndAFailedLoadKeep
     service.transcribe(clip, WhisperModel::largeV3Turbo, std::nullopt, other.handler(), {});
     EXPECT_TRUE(other.has(Kind::downloadingModel));
     EXPECT_EQ(other.fractions(Kind::loadingModel).back(), 1.0);
-    EXPECT_EQ(service.loadedModel(), WhisperModel::largeV3Turbo);
+    EXPECT_EQ(service.loadedModel(), ModelChoice(WhisperModel::largeV3Turbo));
     EXPECT_TRUE(first.expired()) << "the earlier engine is released";
     const std::shared_ptr<parlet::Parlet> loaded = service.parlet();
 
@@ -317,9 +317,9 @@ TEST_F(TranscriptionServiceTest, AnotherModelReplacesTheEngineAndAFailedLoadKeep
     EXPECT_FALSE(failed.has(Kind::extractingAudio));
 
     TranscriptionService replacing(
-        [&](WhisperModel requested, const DownloadProgressHandler&,
+        [&](const ModelChoice& requested, const DownloadProgressHandler&,
             const korvan::CancellationToken&) {
-            return requested == WhisperModel::small ? *model : broken;
+            return requested == ModelChoice(WhisperModel::small) ? *model : broken;
         },
         realEngines());
     replacing.transcribe(clip, WhisperModel::small, "en", PhaseLog().handler(), {});
@@ -327,7 +327,7 @@ TEST_F(TranscriptionServiceTest, AnotherModelReplacesTheEngineAndAFailedLoadKeep
     EXPECT_THROW(replacing.transcribe(clip, WhisperModel::largeV3, "en", PhaseLog().handler(), {}),
                  parlet::WhisperError);
     EXPECT_EQ(replacing.parlet(), kept);
-    EXPECT_EQ(replacing.loadedModel(), WhisperModel::small);
+    EXPECT_EQ(replacing.loadedModel(), ModelChoice(WhisperModel::small));
     EXPECT_EQ(service.parlet(), loaded);
 }
 
@@ -489,7 +489,7 @@ TEST_F(TranscriptionServiceTest, CancellingTheRealEngineEndsItsWindowsEarly) {
     EXPECT_THROW(service.transcribe(*tones, WhisperModel::small, "en", log.handler(), token),
                  korvan::CancellationError);
     // The engine stays loaded and usable.
-    EXPECT_EQ(service.loadedModel(), WhisperModel::small);
+    EXPECT_EQ(service.loadedModel(), ModelChoice(WhisperModel::small));
     PhaseLog again;
     service.transcribe(media->ffmpeg("after.wav", "-f lavfi -i sine=duration=2"),
                        WhisperModel::small, "en", again.handler(), {});

@@ -71,14 +71,15 @@ public:
     std::atomic<bool> holdDownloadUntilCancelled{false};
     int downloads = 0;
 
-    std::vector<WordToken> transcribe(const std::filesystem::path& video, WhisperModel model,
+    std::vector<WordToken> transcribe(const std::filesystem::path& video, const ModelChoice& model,
                                       const std::optional<std::string>& language,
                                       const PhaseHandler& onPhase,
                                       const korvan::CancellationToken& cancellation) override {
         Script script;
         {
             std::lock_guard lock(mutex_);
-            calls_.push_back({video, model, language});
+            // The window offers only its own models.
+            calls_.push_back({video, std::get<WhisperModel>(model), language});
             script = script_;
         }
         for (const TranscriptionPhase& phase : script.phases) {
