@@ -11,7 +11,7 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # libraries
-    nlohmann-json3-dev libicu-dev zlib1g-dev libcurl4-openssl-dev libcld2-dev libdnnl-dev
+    nlohmann-json3-dev libicu-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libcld2-dev libdnnl-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     # the window application: Qt Core, Gui, Widgets, Network, Multimedia and Svg; lrelease and
     # Qt6LinguistTools for the interface translations

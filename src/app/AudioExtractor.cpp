@@ -70,6 +70,14 @@ AudioExtractorError AudioExtractorError::noAudioTrack() {
 MediaFileError::MediaFileError(parlet::AudioFileError::Kind kind, const std::filesystem::path& path)
     : std::runtime_error(mediaFileText(kind, path)), kind_(kind) {}
 
+void AudioExtractor::checkFile(const std::filesystem::path& path) {
+    try {
+        parlet::AudioFileDecoder decoder(path, parlet::AudioDecoderOutput{16000, true});
+    } catch (const parlet::AudioFileError& failure) {
+        rethrowFor(failure);
+    }
+}
+
 std::vector<float> AudioExtractor::extractSamples(const std::filesystem::path& from,
                                                   const korvan::CancellationToken& cancellation) {
     parlet::PlanarSamples samples(1);

@@ -48,6 +48,11 @@ struct AudioExtractor {
     // Recordings shorter than this hold nothing to recognise; they fail with readFailed.
     static constexpr std::size_t minimumSampleCount = 1600; // 0.1 s
 
+    // Opens the file as extraction would and finds its audio track, without decoding it, so a
+    // missing, unreadable or soundless file is told before any lengthy work. Throws
+    // MediaFileError or AudioExtractorError (noAudioTrack) as extractSamples does.
+    static void checkFile(const std::filesystem::path& path);
+
     // The mono 16 kHz samples of the file's first audio track (further tracks are ignored),
     // from its beginning to its end. Cancellation is checked once per decoded buffer. Throws
     // MediaFileError, AudioExtractorError or korvan::CancellationError. Memory holds the samples

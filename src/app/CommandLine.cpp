@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <unistd.h>
 
 namespace vendra {
 namespace {
@@ -113,7 +114,14 @@ void reportPhase(Log& log, const TranscriptionPhase& phase) {
     using Kind = TranscriptionPhase::Kind;
     switch (phase.kind) {
     case Kind::downloadingModel:
-        log.progress("Stahuji model… " + std::to_string(percent(phase.fraction)) + " %");
+        if (!phase.text.empty()) {
+            log(phase.text);
+        } else {
+            log.progress("Stahuji model… " + std::to_string(percent(phase.fraction)) + " %");
+        }
+        break;
+    case Kind::convertingModel:
+        log.progress("Převádím model… " + std::to_string(percent(phase.fraction)) + " %");
         break;
     case Kind::loadingModel:
         log.progress("Načítám model… " + std::to_string(percent(phase.fraction)) + " %");
@@ -129,6 +137,36 @@ void reportPhase(Log& log, const TranscriptionPhase& phase) {
     case Kind::failed:
         break;
     }
+}
+
+// A project file is opened by the window, never transcribed.
+bool isProjectFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".vendra";
+}
+
+// Why the SRT cannot be written at `path`, in Czech, or nothing when its folder is writable.
+std::optional<std::string> unwritableOutput(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return "Titulky nelze uložit do " + path.string() +
+               ": je to složka. Zadejte v --srt jméno souboru.";
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        return "Titulky nelze uložit do " + path.string() + ": složka " + folder.string() +
+               " neexistuje. Vytvořte ji, nebo zadejte v --srt jinou cestu.";
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "Titulky nelze uložit do " + path.string() + ": do složky " + folder.string() +
+               " chybí oprávnění k zápisu. Zadejte v --srt jinou cestu.";
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path videoFile(const std::string& path) {
@@ -172,6 +210,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             i += 2;
         } else if (argument == "-h" || argument == "--help") {
             return ShowHelp{};
+        } else if (argument == "--version") {
+            return ShowVersion{};
         } else {
             options.videoPath = argument;
             i += 1;
@@ -184,10 +224,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeTranscriber,
-           std::ostream& out, std::ostream& err) {
+           std::ostream& out, std::ostream& err, const korvan::CancellationToken& cancellation) {
     ParsedCommandLine parsed = parseCommandLine(args);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         out << kSynopsis << "\n" << std::flush;
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        out << "vendra " << VENDRA_VERSION << "\n" << std::flush;
         return 0;
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
@@ -201,12 +245,23 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
     if (options.language != "auto") {
         language = options.language;
     }
+    if (isProjectFile(*options.videoPath)) {
+        log("Chyba: " + *options.videoPath +
+            " je projekt Vendry, ne video. Otevřete ho v okně: vendra-window " +
+            *options.videoPath + " (nebo dvojklikem ve správci souborů).");
+        return 1;
+    }
+    if (options.outputPath) {
+        if (auto reason = unwritableOutput(*options.outputPath)) {
+            log("Chyba: " + *reason);
+            return 1;
+        }
+    }
     try {
         std::unique_ptr<Transcribing> transcriber = makeTranscriber();
         std::vector<WordToken> words = transcriber->transcribe(
             videoFile(*options.videoPath), options.model, language,
-            [&log](const TranscriptionPhase& phase) { reportPhase(log, phase); },
-            korvan::CancellationToken());
+            [&log](const TranscriptionPhase& phase) { reportPhase(log, phase); }, cancellation);
 
         std::vector<SubtitleCue> cues = SubtitleSegmenter(SegmentationSettings{}).segment(words);
         log("Hotovo — " + std::to_string(cues.size()) + " titulků");
@@ -222,6 +277,13 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
                 return 1;
             }
         }
+    } catch (const korvan::CancellationError&) {
+        if (!cancellation.isCancelled()) {
+            log("Chyba: " + czechErrorDescription(std::current_exception()));
+            return 1;
+        }
+        log("Přerušeno.");
+        return kInterruptedStatus;
     } catch (...) {
         log("Chyba: " + czechErrorDescription(std::current_exception()));
         return 1;

@@ -24,12 +24,14 @@ struct CommandLineOptions {
 
 // The parse ended early: print the synopsis and succeed.
 struct ShowHelp {};
+// The parse ended early: print the program's version and succeed.
+struct ShowVersion {};
 // The parse failed; the message carries its own line feed.
 struct UsageError {
     std::string message;
 };
 
-using ParsedCommandLine = std::variant<CommandLineOptions, ShowHelp, UsageError>;
+using ParsedCommandLine = std::variant<CommandLineOptions, ShowHelp, ShowVersion, UsageError>;
 
 inline constexpr const char* kSynopsis =
     "Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|VLASTNÍK/NÁZEV] "
@@ -43,9 +45,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 using TranscriberFactory = std::function<std::unique_ptr<Transcribing>()>;
 
-// Transcribes one file and writes its SRT, with progress and messages in Czech on `err`.
-// Returns the process exit status: 0 on success or help, 1 on any error.
+// The exit status of a run that `cancellation` ended (an interrupt): 128 + SIGINT, as a shell
+// reports a program the interrupt ended.
+inline constexpr int kInterruptedStatus = 130;
+
+// Transcribes one file and writes its SRT, with progress and messages in Czech on `err`. What
+// can be checked cheaply is checked before any model work: that the input is a recording (not a
+// project file) and that the SRT's folder can be written. Returns the process exit status: 0 on
+// success, help or version, 1 on any error, kInterruptedStatus when `cancellation` was set
+// (after "Přerušeno." on `err`; no SRT is written).
 int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeTranscriber,
-           std::ostream& out, std::ostream& err);
+           std::ostream& out, std::ostream& err,
+           const korvan::CancellationToken& cancellation = {});
 
 } // namespace vendra

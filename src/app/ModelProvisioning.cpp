@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double fetchingShare = 0.9;
-
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
@@ -31,24 +29,32 @@ std::optional<std::string> environment(const char* name) {
     return std::string(value);
 }
 
-void report(const DownloadProgressHandler& onProgress, double fraction) {
-    if (onProgress) {
-        onProgress(fraction);
+void report(const std::function<void(double)>& to, double fraction) {
+    if (to) {
+        to(fraction);
     }
 }
 
+parlet::HubApi hubFor(const fs::path& base, const ModelSources& sources,
+                      const ProvisioningObserver& observer) {
+    parlet::HubApi hub(base, sources.token,
+                       sources.endpoint.value_or(parlet::Constants::defaultRemoteEndpoint()), false,
+                       sources.limits.value_or(parlet::HubTransferLimits::fromEnvironment()));
+    hub.setRetryObserver(observer.retrying);
+    return hub;
+}
+
 // Converts into `modelFolder`, replacing an incomplete folder left there (a prepared download
-// that never finished); `from` places the conversion within the whole step.
+// that never finished).
 void convertInto(const fs::path& checkpoint, const fs::path& modelFolder,
-                 parlet::WeightStorage storage, const DownloadProgressHandler& onProgress,
-                 const korvan::CancellationToken& cancellation, double from) {
+                 parlet::WeightStorage storage, const ProvisioningObserver& observer,
+                 const korvan::CancellationToken& cancellation) {
     fs::remove_all(modelFolder);
     parlet::ConversionOptions options;
     options.storage = storage;
     options.cancellation = cancellation;
-    options.onProgress = [&](double fraction) {
-        report(onProgress, from + (1.0 - from) * fraction);
-    };
+    options.onProgress = [&](double fraction) { report(observer.converting, fraction); };
+    report(observer.converting, 0.0);
     parlet::convertCheckpoint(checkpoint, modelFolder, options);
 }
 
@@ -113,23 +119,21 @@ std::string checkpointDigest(const fs::path& folder) {
 // `beforeFetch` runs with the client before any file is fetched from the hub.
 void convertFromRepository(
     const std::string& repository, parlet::WeightStorage storage, const fs::path& modelFolder,
-    const DownloadProgressHandler& onProgress, const korvan::CancellationToken& cancellation,
+    const ProvisioningObserver& observer, const korvan::CancellationToken& cancellation,
     const ModelSources& sources,
     const std::function<void(const parlet::HubApi&, const fs::path&)>& beforeFetch = {}) {
     if (sources.huggingFaceCache) {
         if (auto cached = parlet::findCachedCheckpoint(*sources.huggingFaceCache, repository)) {
-            convertInto(*cached, modelFolder, storage, onProgress, cancellation, 0.0);
+            convertInto(*cached, modelFolder, storage, observer, cancellation);
             return;
         }
     }
-    const std::string endpoint =
-        sources.endpoint.value_or(parlet::Constants::defaultRemoteEndpoint());
     // Hidden beside the model folder, so the model store never takes it for a model.
     std::string stagingName = ".";
     stagingName += modelFolder.filename().string();
     stagingName += ".checkpoint";
     const fs::path staging = modelFolder.parent_path() / stagingName;
-    const parlet::HubApi hub(staging, sources.token, endpoint);
+    const parlet::HubApi hub = hubFor(staging, sources, observer);
     const fs::path checkpoint = staging / "files";
     try {
         if (beforeFetch) {
@@ -137,8 +141,8 @@ void convertFromRepository(
         }
         parlet::fetchCheckpoint(
             hub, repository, checkpoint,
-            [&](double fraction) { report(onProgress, fetchingShare * fraction); }, cancellation);
-        convertInto(checkpoint, modelFolder, storage, onProgress, cancellation, fetchingShare);
+            [&](double fraction) { report(observer.downloading, fraction); }, cancellation);
+        convertInto(checkpoint, modelFolder, storage, observer, cancellation);
     } catch (const parlet::CheckpointError&) {
         // A refused checkpoint is of no use to a later run, which fetches what changed anyway;
         // it goes at once instead of holding a gigabyte in a hidden folder.
@@ -201,7 +205,7 @@ ModelSources ModelSources::fromEnvironment() {
 }
 
 fs::path provisionModel(WhisperModel model, const fs::path& modelFolder,
-                        const DownloadProgressHandler& onProgress,
+                        const ProvisioningObserver& observer,
                         const korvan::CancellationToken& cancellation,
                         const ModelSources& sources) {
     if (parlet::isCompleteModelFolder(modelFolder)) {
@@ -214,19 +218,19 @@ fs::path provisionModel(WhisperModel model, const fs::path& modelFolder,
             std::string(rawValue(model)), sources.downloadBase, false, *sources.preparedRepository,
             sources.token, endpoint,
             [&](const korvan::Progress& progress) {
-                report(onProgress, std::min(1.0, progress.fractionCompleted()));
+                report(observer.downloading, std::min(1.0, progress.fractionCompleted()));
             },
             cancellation);
     }
 
     const CheckpointSource source = checkpointSource(model);
-    convertFromRepository(source.repository, source.storage, modelFolder, onProgress, cancellation,
+    convertFromRepository(source.repository, source.storage, modelFolder, observer, cancellation,
                           sources);
     return modelFolder;
 }
 
 fs::path provisionCustomModel(const CustomModel& model, const fs::path& storeRoot,
-                              const DownloadProgressHandler& onProgress,
+                              const ProvisioningObserver& observer,
                               const korvan::CancellationToken& cancellation,
                               const ModelSources& sources) {
     if (model.kind == CustomModel::Kind::repository) {
@@ -235,7 +239,7 @@ fs::path provisionCustomModel(const CustomModel& model, const fs::path& storeRoo
         const fs::path modelFolder = storeRoot / name;
         if (!parlet::isCompleteModelFolder(modelFolder)) {
             convertFromRepository(
-                model.location, parlet::WeightStorage::f16, modelFolder, onProgress, cancellation,
+                model.location, parlet::WeightStorage::f16, modelFolder, observer, cancellation,
                 sources, [&](const parlet::HubApi& hub, const fs::path& checkpoint) {
                     checkRepository(hub, checkpoint, model.location, cancellation);
                 });
@@ -264,17 +268,17 @@ fs::path provisionCustomModel(const CustomModel& model, const fs::path& storeRoo
         storeRoot / "custom" / (folder.filename().string() + "-" + checkpointDigest(folder));
     if (!parlet::isCompleteModelFolder(modelFolder)) {
         fs::create_directories(modelFolder.parent_path());
-        convertInto(folder, modelFolder, parlet::WeightStorage::f16, onProgress, cancellation, 0.0);
+        convertInto(folder, modelFolder, parlet::WeightStorage::f16, observer, cancellation);
     }
     return modelFolder;
 }
 
-fs::path provisionModel(const ModelChoice& model, const DownloadProgressHandler& onProgress,
+fs::path provisionModel(const ModelChoice& model, const ProvisioningObserver& observer,
                         const korvan::CancellationToken& cancellation) {
     if (const auto* offered = std::get_if<WhisperModel>(&model)) {
-        return provisionModel(*offered, ModelStore::folder(*offered), onProgress, cancellation);
+        return provisionModel(*offered, ModelStore::folder(*offered), observer, cancellation);
     }
-    return provisionCustomModel(std::get<CustomModel>(model), ModelStore::root(), onProgress,
+    return provisionCustomModel(std::get<CustomModel>(model), ModelStore::root(), observer,
                                 cancellation);
 }
 

@@ -26,21 +26,25 @@
 // The conversion writes under a temporary name and renames when complete, so `modelFolder` never
 // looks complete before it is.
 //
-// Progress: `onProgress` receives the fraction (0…1) of the whole step, for the caller's
-// downloadingModel phase: fetching counts for 90 %, converting for the rest (all of it when the
-// checkpoint comes from the cache). Called on the calling thread.
+// Progress goes to a ProvisioningObserver on the calling thread: the fraction of the bytes to
+// fetch while bytes arrive, the fraction of the weights converted while converting, and every
+// retry of a failed request. Before fetching and before converting, the free space is checked
+// against what they will write (parlet::DiskSpaceError). A checkpoint fetched completely before
+// (and matching its listing) is converted without a connection.
 //
 // Cancellation is checked during transfers and between converted tensors; it ends the call with
 // korvan::CancellationError and leaves no partial model folder.
 //
-// Errors pass through: parlet::HubError (network, HTTP status, …), parlet::WhisperError
+// Errors pass through: parlet::HubError (network, HTTP status, checksum, …), parlet::WhisperError
 // (modelsUnavailable from the prepared repository), parlet::CheckpointError (a checkpoint that
-// cannot be converted, naming the file or tensor), std::filesystem::filesystem_error.
+// cannot be converted, naming the file or tensor), parlet::DiskSpaceError,
+// std::filesystem::filesystem_error.
 
 #include "app/Transcribing.h"
 #include "app/TranscriptionTypes.h"
 #include "engine/conversion/CheckpointConverter.h"
 #include "engine/core/Cancellation.h"
+#include "engine/hub/HubApi.h"
 
 #include <filesystem>
 #include <optional>
@@ -57,6 +61,16 @@ struct CheckpointSource {
 
 CheckpointSource checkpointSource(WhisperModel model);
 
+// What provisioning tells while it works; every member may be left empty.
+struct ProvisioningObserver {
+    // Fraction (0…1) of the bytes to fetch that are on disk, while a transfer runs.
+    std::function<void(double)> downloading;
+    // Fraction (0…1) of the weights converted.
+    std::function<void(double)> converting;
+    // A request tried again.
+    parlet::HubRetryObserver retrying;
+};
+
 // Where models come from. fromEnvironment() reads the process environment; tests fill it in.
 struct ModelSources {
     // Repository of prepared model folders (VENDRA_MODEL_REPOSITORY); absent: convert.
@@ -70,12 +84,14 @@ struct ModelSources {
     std::optional<std::string> endpoint;
     // Access token; absent: HF_TOKEN, if set.
     std::optional<std::string> token;
+    // Transfer limits; absent: from the environment (HF_HUB_DOWNLOAD_TIMEOUT).
+    std::optional<parlet::HubTransferLimits> limits;
 
     static ModelSources fromEnvironment();
 };
 
 std::filesystem::path provisionModel(WhisperModel model, const std::filesystem::path& modelFolder,
-                                     const DownloadProgressHandler& onProgress,
+                                     const ProvisioningObserver& observer,
                                      const korvan::CancellationToken& cancellation,
                                      const ModelSources& sources = ModelSources::fromEnvironment());
 
@@ -97,13 +113,12 @@ public:
 // model and a repository the hub does not know; otherwise as provisionModel.
 std::filesystem::path
 provisionCustomModel(const CustomModel& model, const std::filesystem::path& storeRoot,
-                     const DownloadProgressHandler& onProgress,
+                     const ProvisioningObserver& observer,
                      const korvan::CancellationToken& cancellation,
                      const ModelSources& sources = ModelSources::fromEnvironment());
 
 // The ready folder of any model choice, in the model store (ModelStore).
-std::filesystem::path provisionModel(const ModelChoice& model,
-                                     const DownloadProgressHandler& onProgress,
+std::filesystem::path provisionModel(const ModelChoice& model, const ProvisioningObserver& observer,
                                      const korvan::CancellationToken& cancellation);
 
 } // namespace vendra

@@ -195,11 +195,41 @@ std::vector<WordToken> wordsFromResults(const parlet::TranscriptionResults& resu
     return words;
 }
 
+std::string retryNoticeText(const parlet::HubRetryNotice& notice) {
+    using Cause = parlet::HubRetryNotice::Cause;
+    const std::string listing = "the file listing of ";
+    const std::string revision = "the revision of ";
+    std::string subject;
+    if (notice.subject.rfind(listing, 0) == 0) {
+        subject = "seznam souborů " + notice.subject.substr(listing.size());
+    } else if (notice.subject.rfind(revision, 0) == 0) {
+        subject = "revize " + notice.subject.substr(revision.size());
+    } else {
+        subject = "soubor " + notice.subject;
+    }
+    std::string cause;
+    switch (notice.cause) {
+    case Cause::transientStatus:
+        cause = "server odpověděl HTTP " + std::to_string(notice.httpStatus);
+        break;
+    case Cause::brokeOff:
+        cause = "přenos se přerušil";
+        break;
+    case Cause::checksumMismatch:
+        cause = "navázaný soubor nesouhlasil s kontrolním součtem, stahuji ho celý";
+        break;
+    }
+    const auto seconds = (notice.wait.count() + 999) / 1000;
+    return "Stahování (" + subject + "): " + cause + "; zkouším znovu" +
+           (seconds > 0 ? " za " + std::to_string(seconds) + " s" : std::string()) + " (pokus " +
+           std::to_string(notice.attempt) + " z " + std::to_string(notice.attempts) + ")…";
+}
+
 TranscriptionService::TranscriptionService()
     : TranscriptionService(
-          [](const ModelChoice& model, const DownloadProgressHandler& onProgress,
+          [](const ModelChoice& model, const ProvisioningObserver& observer,
              const korvan::CancellationToken& cancellation) {
-              return provisionModel(model, onProgress, cancellation);
+              return provisionModel(model, observer, cancellation);
           },
           [](const parlet::ParletConfig& config, const korvan::CancellationToken& cancellation) {
               return std::make_shared<parlet::Parlet>(config, cancellation);
@@ -211,6 +241,8 @@ TranscriptionService::TranscriptionService(ModelProvider provideModel, EngineFac
 std::vector<WordToken> TranscriptionService::transcribe(
     const fs::path& video, const ModelChoice& model, const std::optional<std::string>& language,
     const PhaseHandler& onPhase, const korvan::CancellationToken& cancellation) {
+    // A file that cannot be transcribed is told before a model is fetched or loaded.
+    AudioExtractor::checkFile(video);
     if (!parlet_ || loadedModel_ != model) {
         loadEngine(model, onPhase, cancellation);
     }
@@ -232,15 +264,31 @@ std::vector<WordToken> TranscriptionService::transcribe(
 fs::path TranscriptionService::downloadModel(WhisperModel model,
                                              const DownloadProgressHandler& onProgress,
                                              const korvan::CancellationToken& cancellation) {
-    return provideModel_(model, onProgress, cancellation);
+    // One bar for the settings window: fetching is most of the work, converting the rest.
+    constexpr double fetchingShare = 0.9;
+    ProvisioningObserver observer;
+    observer.downloading = [&](double fraction) { onProgress(fetchingShare * fraction); };
+    observer.converting = [&](double fraction) {
+        onProgress(fetchingShare + (1 - fetchingShare) * fraction);
+    };
+    return provideModel_(model, observer, cancellation);
 }
 
 void TranscriptionService::loadEngine(const ModelChoice& model, const PhaseHandler& onPhase,
                                       const korvan::CancellationToken& cancellation) {
-    const fs::path folder = provideModel_(
-        model,
-        [&onPhase](double fraction) { onPhase(TranscriptionPhase::downloadingModel(fraction)); },
-        cancellation);
+    double downloaded = 0;
+    ProvisioningObserver observer;
+    observer.downloading = [&](double fraction) {
+        downloaded = fraction;
+        onPhase(TranscriptionPhase::downloadingModel(fraction));
+    };
+    observer.converting = [&](double fraction) {
+        onPhase(TranscriptionPhase::convertingModel(fraction));
+    };
+    observer.retrying = [&](const parlet::HubRetryNotice& notice) {
+        onPhase(TranscriptionPhase::downloadingModel(downloaded, retryNoticeText(notice)));
+    };
+    const fs::path folder = provideModel_(model, observer, cancellation);
     cancellation.throwIfCancelled();
 
     onPhase(TranscriptionPhase::loadingModel(0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ModelProvisioning.h"
 #include "app/Transcribing.h"
 #include "engine/Parlet.h"
 
@@ -35,6 +36,9 @@ parlet::ParletConfig transcriptionEngineConfig(const std::filesystem::path& mode
 // pauses. An absent language lets the engine detect it.
 parlet::DecodingOptions transcriptionDecodingOptions(const std::optional<std::string>& language);
 
+// A retried request as the user reads it (Czech): what failed, and when the next attempt comes.
+std::string retryNoticeText(const parlet::HubRetryNotice& notice);
+
 // The engine's results as words, in result order and segment order: one word per word timing,
 // or, for a segment without word timings, its whole text without special-token markup as one
 // word. Texts lose their leading and trailing spaces and tabs (line breaks stay); words left
@@ -48,7 +52,7 @@ class TranscriptionService : public Transcribing {
 public:
     // Brings a model's folder onto the disk (download, conversion) and returns it.
     using ModelProvider = std::function<std::filesystem::path(
-        const ModelChoice&, const DownloadProgressHandler&, const korvan::CancellationToken&)>;
+        const ModelChoice&, const ProvisioningObserver&, const korvan::CancellationToken&)>;
     // Makes a loaded engine from a configuration.
     using EngineFactory = std::function<std::shared_ptr<parlet::Parlet>(
         const parlet::ParletConfig&, const korvan::CancellationToken&)>;

@@ -60,8 +60,15 @@ double expectedLoadingSeconds(const ModelChoice& model) {
     return expectedLoadingSeconds(offered ? *offered : WhisperModel::small);
 }
 
-TranscriptionPhase TranscriptionPhase::downloadingModel(double fraction) {
-    return {.kind = Kind::downloadingModel, .fraction = fraction, .text = {}, .message = {}};
+TranscriptionPhase TranscriptionPhase::downloadingModel(double fraction, std::string notice) {
+    return {.kind = Kind::downloadingModel,
+            .fraction = fraction,
+            .text = std::move(notice),
+            .message = {}};
+}
+
+TranscriptionPhase TranscriptionPhase::convertingModel(double fraction) {
+    return {.kind = Kind::convertingModel, .fraction = fraction, .text = {}, .message = {}};
 }
 
 TranscriptionPhase TranscriptionPhase::loadingModel(double fraction) {
@@ -86,8 +93,9 @@ TranscriptionPhase TranscriptionPhase::failed(std::string message) {
 }
 
 bool TranscriptionPhase::isBusy() const {
-    return kind == Kind::downloadingModel || kind == Kind::loadingModel ||
-           kind == Kind::extractingAudio || kind == Kind::transcribing;
+    return kind == Kind::downloadingModel || kind == Kind::convertingModel ||
+           kind == Kind::loadingModel || kind == Kind::extractingAudio ||
+           kind == Kind::transcribing;
 }
 
 } // namespace vendra

@@ -50,6 +50,7 @@ struct TranscriptionPhase {
     enum class Kind {
         idle,
         downloadingModel,
+        convertingModel,
         loadingModel,
         extractingAudio,
         transcribing,
@@ -58,19 +59,22 @@ struct TranscriptionPhase {
     };
 
     Kind kind = Kind::idle;
-    double fraction = 0; // downloadingModel, loadingModel, transcribing: 0…1
-    std::string text;    // transcribing: the engine's current partial text
+    double fraction = 0; // downloadingModel, convertingModel, loadingModel, transcribing: 0…1
+    // transcribing: the engine's current partial text; downloadingModel: a notice of a request
+    // tried again, in Czech (empty for plain progress)
+    std::string text;
     std::string message; // failed: shown to the user
 
     static TranscriptionPhase idle() { return {}; }
-    static TranscriptionPhase downloadingModel(double fraction);
+    static TranscriptionPhase downloadingModel(double fraction, std::string notice = {});
+    static TranscriptionPhase convertingModel(double fraction);
     static TranscriptionPhase loadingModel(double fraction);
     static TranscriptionPhase extractingAudio();
     static TranscriptionPhase transcribing(double fraction, std::string text);
     static TranscriptionPhase done();
     static TranscriptionPhase failed(std::string message);
 
-    // Downloading, loading, extracting or transcribing.
+    // Downloading, converting, loading, extracting or transcribing.
     bool isBusy() const;
 
     bool operator==(const TranscriptionPhase&) const = default;

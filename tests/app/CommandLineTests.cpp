@@ -244,27 +244,74 @@ TEST(CommandLine, WritesSrtFileAtomicallyReplacingOldContent) {
     EXPECT_THAT(folder.entries(), ::testing::ElementsAre("titulky.srt"));
 }
 
-TEST(CommandLine, UnwritableOutputLeavesNoFileBehind) {
+TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeAnyWorkAndLeavesNoFile) {
     TemporaryFolder folder;
-    TranscriberScript script;
-    script.words = {{"Ahoj.", 0, 1}};
-
-    const fs::path missingFolder = folder.path() / "missing" / "out.srt";
-    RunResult result = run({"a.mp4", "--srt", missingFolder.string()}, script);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.err, ::testing::StartsWith("Hotovo — 1 titulků\nChyba: "));
-    EXPECT_THAT(result.err, ::testing::HasSubstr(missingFolder.string()));
-    EXPECT_TRUE(folder.entries().empty());
-
-    // A folder in the way: rename fails, and the temporary file must not stay beside it.
     const fs::path occupied = folder.path() / "out.srt";
     fs::create_directory(occupied);
     fs::create_directory(occupied / "inner");
-    result = run({"a.mp4", "--srt", occupied.string()}, script);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.err, ::testing::HasSubstr("Chyba: "));
+    const fs::path missing = folder.path() / "missing" / "out.srt";
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {missing, "Chyba: Titulky nelze uložit do " + missing.string() + ": složka " +
+                      (folder.path() / "missing").string() +
+                      " neexistuje. Vytvořte ji, nebo zadejte v --srt jinou cestu.\n"},
+        {occupied, "Chyba: Titulky nelze uložit do " + occupied.string() +
+                       ": je to složka. Zadejte v --srt jméno souboru.\n"},
+    };
+    for (const auto& [target, message] : cases) {
+        TranscriberScript script;
+        script.words = {{"Ahoj.", 0, 1}};
+        RunResult result = run({"a.mp4", "--srt", target.string()}, script);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, message);
+        EXPECT_EQ(script.created, 0) << "nothing is transcribed for an SRT that cannot be saved";
+    }
     EXPECT_THAT(folder.entries(), ::testing::ElementsAre("out.srt"));
     EXPECT_TRUE(fs::is_directory(occupied / "inner"));
+
+    // A folder that becomes unwritable during the run: the write fails after "Hotovo" and no
+    // temporary file stays behind.
+    TranscriberScript script;
+    script.words = {{"Ahoj.", 0, 1}};
+    const fs::path later = folder.path() / "later";
+    fs::create_directory(later);
+    script.onTranscribe = [&] { fs::remove_all(later); };
+    RunResult result = run({"a.mp4", "--srt", (later / "out.srt").string()}, script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, ::testing::StartsWith("Hotovo — 1 titulků\nChyba: "));
+    EXPECT_FALSE(fs::exists(later));
+}
+
+TEST(CommandLine, AProjectFileIsToldHowToOpenAndTheVersionPrinted) {
+    TranscriberScript script;
+    RunResult project = run({"/work/Práce.VENDRA", "--model", "small"}, script);
+    EXPECT_EQ(project.status, 1);
+    EXPECT_EQ(project.err, "Chyba: /work/Práce.VENDRA je projekt Vendry, ne video. Otevřete ho v "
+                           "okně: vendra-window /work/Práce.VENDRA (nebo dvojklikem ve správci "
+                           "souborů).\n");
+    EXPECT_EQ(script.created, 0);
+
+    RunResult version = run({"a.mp4", "--version"}, script);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vendra ") + VENDRA_TEST_VERSION + "\n");
+    EXPECT_EQ(script.created, 0);
+}
+
+TEST(CommandLine, AnInterruptEndsTheRunWithItsStatusAndNoSrt) {
+    TemporaryFolder folder;
+    korvan::CancellationToken interrupt;
+    TranscriberScript script;
+    script.words = {{"Ahoj.", 0, 1}};
+    script.onTranscribe = [&] {
+        interrupt.cancel();
+        throw korvan::CancellationError();
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runCLI({"a.mp4", "--srt", (folder.path() / "out.srt").string()},
+                              testing::factoryFor(script), out, err, interrupt);
+    EXPECT_EQ(status, kInterruptedStatus);
+    EXPECT_EQ(err.str(), "Přerušeno.\n");
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace

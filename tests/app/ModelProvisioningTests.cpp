@@ -60,6 +60,10 @@ protected:
         sources_.huggingFaceCache = root_ / "hf-cache";
         sources_.endpoint = server_.endpoint();
         sources_.downloadBase = root_ / "huggingface";
+        parlet::HubTransferLimits quick;
+        quick.lowSpeedTime = std::chrono::seconds(1);
+        quick.firstRetryWait = std::chrono::milliseconds(20);
+        sources_.limits = quick;
     }
     ~ModelProvisioning() override { fs::remove_all(root_); }
 
@@ -115,9 +119,12 @@ TEST_F(ModelProvisioning, FetchesOnlyTheCheckpointFilesConvertsThemAndDeletesThe
         generate("checkpoint", "--layout checkpoint --seed 4 --dtype f16 --shards 2");
     serve("openai/whisper-small", checkpoint);
     std::vector<double> fractions;
+    std::vector<double> converted;
+    vendra::ProvisioningObserver observer;
+    observer.downloading = [&](double fraction) { fractions.push_back(fraction); };
+    observer.converting = [&](double fraction) { converted.push_back(fraction); };
     const auto folder = vendra::provisionModel(
-        WhisperModel::small, modelFolder(WhisperModel::small),
-        [&](double fraction) { fractions.push_back(fraction); }, cancellation_, sources_);
+        WhisperModel::small, modelFolder(WhisperModel::small), observer, cancellation_, sources_);
 
     EXPECT_EQ(folder, modelFolder(WhisperModel::small));
     EXPECT_TRUE(parlet::isCompleteModelFolder(folder));
@@ -134,6 +141,10 @@ TEST_F(ModelProvisioning, FetchesOnlyTheCheckpointFilesConvertsThemAndDeletesThe
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    // Converting is told apart from downloading.
+    ASSERT_FALSE(converted.empty());
+    EXPECT_TRUE(std::is_sorted(converted.begin(), converted.end()));
+    EXPECT_DOUBLE_EQ(converted.back(), 1.0);
 
     server_.clearRequests();
     fractions.clear();
@@ -194,6 +205,7 @@ TEST_F(ModelProvisioning, AnInterruptedFetchResumesAndACancelledOneLeavesNoModel
     const auto checkpoint = generate("checkpoint", "--layout checkpoint --seed 8 --shards 2");
     serve("openai/whisper-large-v3", checkpoint);
     const auto target = modelFolder(WhisperModel::largeV3);
+    // Cut on every attempt of the run: five attempts bring 500 000 bytes.
     server_.setFileFault("openai/whisper-large-v3", "model-00002-of-00002.safetensors",
                          HubTestServer::FileFault::cutAt(100000));
     EXPECT_THROW(vendra::provisionModel(WhisperModel::largeV3, target, {}, cancellation_, sources_),
@@ -203,14 +215,14 @@ TEST_F(ModelProvisioning, AnInterruptedFetchResumesAndACancelledOneLeavesNoModel
     server_.clearFaults();
     server_.clearRequests();
     korvan::CancellationToken cancelling;
-    EXPECT_THROW(vendra::provisionModel(
-                     WhisperModel::largeV3, target,
-                     [&](double fraction) {
-                         if (fraction > 0.92) {
-                             cancelling.cancel();
-                         }
-                     },
-                     cancelling, sources_),
+    vendra::ProvisioningObserver cancelConverting;
+    cancelConverting.converting = [&](double fraction) {
+        if (fraction > 0.2) {
+            cancelling.cancel();
+        }
+    };
+    EXPECT_THROW(vendra::provisionModel(WhisperModel::largeV3, target, cancelConverting, cancelling,
+                                        sources_),
                  korvan::CancellationError)
         << "cancelled while converting";
     EXPECT_FALSE(fs::exists(target));
@@ -218,7 +230,7 @@ TEST_F(ModelProvisioning, AnInterruptedFetchResumesAndACancelledOneLeavesNoModel
         << "a shard fetched before is not fetched again";
     EXPECT_EQ(server_.fileRequests("model-00002-of-00002.safetensors").size(), 1u);
     EXPECT_EQ(server_.fileRequests("model-00002-of-00002.safetensors")[0].header("range"),
-              "bytes=100000-")
+              "bytes=500000-")
         << "the cut transfer resumes where it stopped";
 
     server_.clearRequests();

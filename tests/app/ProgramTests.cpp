@@ -1,12 +1,17 @@
 // The real program, started as a user starts it. With the model generator at hand, the model
 // comes from a generated checkpoint served on 127.0.0.1 as openai/whisper-small.
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifdef VENDRA_MODEL_GENERATOR
@@ -59,9 +64,10 @@ struct Launch {
     std::string commandPrefix;
 };
 
-ProgramResult runProgram(const std::vector<std::string>& args, const Launch& launch = {}) {
-    const fs::path streams = makeTemporaryFolder("vendra-program");
-    fs::permissions(streams, fs::perms::all);
+// The shell command that starts the program as the process it runs in (exec), its streams
+// going to `streams`/out.txt and err.txt.
+std::string programCommand(const std::vector<std::string>& args, const Launch& launch,
+                           const fs::path& streams) {
     const fs::path folder = launch.workingFolder.empty() ? streams : launch.workingFolder;
     // env takes its -u options before the first assignment: after one, "-u" names a command.
     std::string unsets;
@@ -73,15 +79,20 @@ ProgramResult runProgram(const std::vector<std::string>& args, const Launch& lau
             unsets += " -u " + quoted(name);
         }
     }
-    std::string command = "cd " + quoted(folder.string()) + " && env" + unsets + assignments;
+    std::string command = "cd " + quoted(folder.string()) + " && exec env" + unsets + assignments;
     command += " " + launch.commandPrefix + " " + quoted(VENDRA_EXECUTABLE);
     for (const std::string& arg : args) {
         command += ' ';
         command += quoted(arg);
     }
-    command += " >" + quoted((streams / "out.txt").string()) + " 2>" +
-               quoted((streams / "err.txt").string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
+    return command + " >" + quoted((streams / "out.txt").string()) + " 2>" +
+           quoted((streams / "err.txt").string()) + " </dev/null";
+}
+
+ProgramResult runProgram(const std::vector<std::string>& args, const Launch& launch = {}) {
+    const fs::path streams = makeTemporaryFolder("vendra-program");
+    fs::permissions(streams, fs::perms::all);
+    const int raw = std::system(programCommand(args, launch, streams).c_str());
 
     ProgramResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -94,8 +105,12 @@ ProgramResult runProgram(const std::vector<std::string>& args, const Launch& lau
 TEST(Program, HelpGoesToStandardOutput) {
     ProgramResult result = runProgram({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Použití: vendra video.mp4 [--model small|turbo|large] "
-                          "[--lang cs|en|de|auto|…] [--srt out.srt]\n");
+    EXPECT_EQ(result.out.rfind("Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|"
+                               "VLASTNÍK/NÁZEV] [--lang cs|en|de|auto|…] [--srt out.srt]\n",
+                               0),
+              0u)
+        << result.out;
+    EXPECT_NE(result.out.find("repozitář VLASTNÍK/NÁZEV"), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -251,7 +266,8 @@ TEST_F(ProgramWithModels, FetchesAndConvertsTheModelOnceThenTranscribesWithProgr
     EXPECT_EQ(first.out, "");
     const std::vector<std::string> lines = linesOf(first.err);
     // Each kind of line in its place, percentages whole numbers that rise within a kind.
-    const std::regex progress(R"((Stahuji model…|Načítám model…|Přepisuji…) (\d+) %)");
+    const std::regex progress(
+        R"((Stahuji model…|Převádím model…|Načítám model…|Přepisuji…) (\d+) %)");
     std::vector<std::string> kinds;
     std::map<std::string, std::vector<int>> percents;
     for (const std::string& line : lines) {
@@ -267,9 +283,9 @@ TEST_F(ProgramWithModels, FetchesAndConvertsTheModelOnceThenTranscribesWithProgr
             kinds.push_back(kind);
         }
     }
-    EXPECT_EQ(kinds,
-              (std::vector<std::string>{"Stahuji model…", "Načítám model…", "Extrahuji zvuk…",
-                                        "Přepisuji…", "Hotovo", "SRT uložen: out.srt"}))
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Stahuji model…", "Převádím model…",
+                                               "Načítám model…", "Extrahuji zvuk…", "Přepisuji…",
+                                               "Hotovo", "SRT uložen: out.srt"}))
         << first.err;
     for (const auto& [kind, values] : percents) {
         SCOPED_TRACE(kind);
@@ -278,10 +294,11 @@ TEST_F(ProgramWithModels, FetchesAndConvertsTheModelOnceThenTranscribesWithProgr
     }
     // A repeated percentage prints no new line, and this recording is one window, so the
     // transcription reports its start only.
-    for (const char* kind : {"Stahuji model…", "Načítám model…", "Přepisuji…"}) {
+    for (const char* kind : {"Stahuji model…", "Převádím model…", "Načítám model…", "Přepisuji…"}) {
         ASSERT_FALSE(percents[kind].empty()) << kind;
     }
     EXPECT_EQ(percents["Stahuji model…"].back(), 100);
+    EXPECT_EQ(percents["Převádím model…"].back(), 100);
     EXPECT_EQ(percents["Načítám model…"].front(), 0);
     EXPECT_EQ(percents["Načítám model…"].back(), 100);
     EXPECT_EQ(percents["Přepisuji…"].front(), 0);
@@ -378,6 +395,7 @@ TEST_F(ProgramWithModels, RepositoryFaultsEndWithACzechErrorAndLeaveNoModel) {
         // Serves nothing of the repository when absent.
         std::function<void(HubTestServer&)> setUp;
         bool serverDown;
+        std::optional<std::string> token;
         std::string message;
     };
     const std::string prefix = "Chyba: Model se nepodařilo stáhnout: ";
@@ -386,14 +404,18 @@ TEST_F(ProgramWithModels, RepositoryFaultsEndWithACzechErrorAndLeaveNoModel) {
             server.setFileFault("openai/whisper-small", "model.safetensors", fault);
         };
     };
-    const Fault faults[] = {
-        {"server down", nullptr, true, prefix + "server neodpovídá nebo se spojení přerušilo"},
-        {"repository missing", nullptr, false, prefix + "server soubor nezná (HTTP 404)"},
-        {"server error", fileFault(HubTestServer::FileFault::withStatus(500)), false,
-         prefix + "server odpověděl chybou HTTP 500"},
-        {"stalled transfer", fileFault(HubTestServer::FileFault::stallAt(4096)), false,
-         prefix + "server neodpovídá nebo se spojení přerušilo"},
-        {"transfer cut short", fileFault(HubTestServer::FileFault::cutAt(4096)), false, prefix},
+    const std::vector<Fault> faults = {
+        {"server down", nullptr, true, std::nullopt,
+         prefix + "server neodpovídá nebo se spojení přerušilo. Zkontrolujte připojení"},
+        {"repository missing", nullptr, false, std::nullopt,
+         prefix + "server soubor nezná (HTTP 404)"},
+        {"token refused", fileFault(HubTestServer::FileFault::withStatus(403)), false, "hf_x",
+         prefix + "server odmítl přístupový token z HF_TOKEN (HTTP 403). Zkontrolujte, že token "
+                  "platí"},
+        {"access refused", fileFault(HubTestServer::FileFault::withStatus(401)), false,
+         std::nullopt,
+         prefix + "server odmítl přístup (HTTP 401). Neveřejné úložiště potřebuje přístupový "
+                  "token v proměnné HF_TOKEN."},
     };
     int counter = 0;
     for (const Fault& fault : faults) {
@@ -404,15 +426,115 @@ TEST_F(ProgramWithModels, RepositoryFaultsEndWithACzechErrorAndLeaveNoModel) {
             fault.setUp(server);
         }
         const fs::path home = media->path() / ("fault-home-" + std::to_string(counter++));
-        const ProgramResult result = runProgram(
-            {video->string(), "--model", "small", "--srt", "out.srt"},
-            launchIn(home, fault.serverDown ? HubTestServer::unusedEndpoint() : server.endpoint()));
+        Launch launch =
+            launchIn(home, fault.serverDown ? HubTestServer::unusedEndpoint() : server.endpoint());
+        launch.environment["HF_TOKEN"] = fault.token;
+        const ProgramResult result =
+            runProgram({video->string(), "--model", "small", "--srt", "out.srt"}, launch);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(lastLine(result.err).rfind(fault.message, 0), 0u) << result.err;
         EXPECT_FALSE(fs::exists(home / "out.srt"));
         EXPECT_FALSE(fs::exists(storeFolder(home) / "openai_whisper-small"));
     }
+}
+
+TEST_F(ProgramWithModels, TransientFaultsAreTriedAgainWithinTheRunAndSaidOnStandardError) {
+    struct Fault {
+        const char* what;
+        HubTestServer::FileFault fault;
+        std::string notice;
+    };
+    const std::string notice = "Stahování (soubor model.safetensors): ";
+    const std::vector<Fault> faults = {
+        {"busy server", HubTestServer::FileFault::withStatus(503).askingToWait(1).forRequests(1),
+         notice + "server odpověděl HTTP 503; zkouším znovu za 1 s (pokus 2 z 5)…"},
+        {"transfer cut short", HubTestServer::FileFault::cutAt(4096).forRequests(1),
+         notice + "přenos se přerušil; zkouším znovu za 1 s (pokus 2 z 5)…"},
+        {"stalled transfer", HubTestServer::FileFault::stallAt(4096).forRequests(1),
+         notice + "přenos se přerušil; zkouším znovu za 1 s (pokus 2 z 5)…"},
+    };
+    int counter = 0;
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        HubTestServer server;
+        serve(server, *checkpoint);
+        server.setFileFault("openai/whisper-small", "model.safetensors", fault.fault);
+        const fs::path home = media->path() / ("retry-home-" + std::to_string(counter++));
+        const ProgramResult result =
+            runProgram({video->string(), "--model", "small", "--srt", "out.srt"},
+                       launchIn(home, server.endpoint()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> lines = linesOf(result.err);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), fault.notice), lines.end()) << result.err;
+        EXPECT_TRUE(fs::exists(home / "out.srt"));
+    }
+}
+
+TEST_F(ProgramWithModels, ABadInputOrOutputIsToldBeforeAnyModelWork) {
+    HubTestServer server;
+    serve(server, *checkpoint);
+    const fs::path home = media->path() / "early-home";
+    const Launch launch = launchIn(home, server.endpoint());
+    const fs::path missing = media->path() / "nonexistent.mp4";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{missing.string(), "--model", "small"}, "Chyba: Soubor neexistuje: " + missing.string()},
+        {{"--version", "--model", "small"}, ""},
+        {{video->string(), "--srt", "missing-folder/x.srt"},
+         "Chyba: Titulky nelze uložit do missing-folder/x.srt: složka missing-folder neexistuje. "
+         "Vytvořte ji, nebo zadejte v --srt jinou cestu."},
+        {{"projekt.vendra"},
+         "Chyba: projekt.vendra je projekt Vendry, ne video. Otevřete ho v okně: vendra-window "
+         "projekt.vendra (nebo dvojklikem ve správci souborů)."},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.front());
+        const ProgramResult result = runProgram(args, launch);
+        if (message.empty()) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.out.rfind("vendra ", 0), 0u) << result.out;
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, message + "\n");
+        }
+    }
+    EXPECT_TRUE(server.requests().empty()) << "no model was fetched";
+    EXPECT_FALSE(fs::exists(storeFolder(home)));
+}
+
+TEST_F(ProgramWithModels, AnInterruptEndsTheRunWithStatus130AndLeavesNothingHalfWritten) {
+    HubTestServer server;
+    serve(server, *checkpoint);
+    server.setFileFault("openai/whisper-small", "model.safetensors",
+                        HubTestServer::FileFault::stallAt(4096));
+    const fs::path home = media->path() / "interrupt-home";
+    Launch launch = launchIn(home, server.endpoint());
+    launch.environment["HF_HUB_DOWNLOAD_TIMEOUT"] = "600";
+    const fs::path streams = makeTemporaryFolder("vendra-interrupt");
+    const std::string command =
+        programCommand({video->string(), "--model", "small", "--srt", "out.srt"}, launch, streams);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The run waits on the stalled transfer once it has said it is downloading.
+    while (readFile(streams / "err.txt").find("Stahuji model…") == std::string::npos) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended before the stall";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(child, SIGINT);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    const std::string err = readFile(streams / "err.txt");
+    EXPECT_EQ(lastLine(err), "Přerušeno.") << err;
+    EXPECT_FALSE(fs::exists(home / "out.srt"));
+    EXPECT_FALSE(fs::exists(storeFolder(home) / "openai_whisper-small"));
+    fs::remove_all(streams);
 }
 
 // Rewrites a checkpoint's model.safetensors after `edit` has changed its tensors.
@@ -457,7 +579,10 @@ TEST_F(ProgramWithModels, ACheckpointWithAMissingOrMisshapenTensorIsRefusedByNam
             runProgram({video->string(), "--model", "small"}, launchIn(home, server.endpoint()));
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(lastLine(result.err), "Chyba: Stažený model nelze převést: " + message)
+        EXPECT_EQ(lastLine(result.err),
+                  "Chyba: Model nelze převést: checkpoint není úplný nebo platný model Whisper. "
+                  "Zvolte jiný model, nebo u staženého modelu spusťte přepis znovu. (" +
+                      message + ")")
             << result.err;
         // Neither a model nor the refused checkpoint stays behind.
         EXPECT_TRUE(fs::is_empty(storeFolder(home)));

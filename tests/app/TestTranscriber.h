@@ -2,6 +2,7 @@
 
 #include "app/Transcribing.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@ struct TranscriberScript {
     std::vector<TranscriptionPhase> phases;
     std::vector<WordToken> words;
     std::optional<std::string> failure;
+    // Runs inside transcribe, after the phases (may throw).
+    std::function<void()> onTranscribe;
 };
 
 class ScriptedTranscriber : public Transcribing {
@@ -34,6 +37,9 @@ public:
         script_.language = language;
         for (const TranscriptionPhase& phase : script_.phases) {
             onPhase(phase);
+        }
+        if (script_.onTranscribe) {
+            script_.onTranscribe();
         }
         if (script_.failure) {
             throw std::runtime_error(*script_.failure);

@@ -69,11 +69,11 @@ struct FolderProvider {
 
     TranscriptionService::ModelProvider provider() const {
         return [folder = folder, requested = requested](const ModelChoice& model,
-                                                        const DownloadProgressHandler& onProgress,
+                                                        const ProvisioningObserver& observer,
                                                         const korvan::CancellationToken&) {
             requested->push_back(model);
-            onProgress(0.5);
-            onProgress(1.0);
+            observer.downloading(0.5);
+            observer.downloading(1.0);
             return folder;
         };
     }
@@ -317,7 +317,7 @@ TEST_F(TranscriptionServiceTest, AnotherModelReplacesTheEngineAndAFailedLoadKeep
     EXPECT_FALSE(failed.has(Kind::extractingAudio));
 
     TranscriptionService replacing(
-        [&](const ModelChoice& requested, const DownloadProgressHandler&,
+        [&](const ModelChoice& requested, const ProvisioningObserver&,
             const korvan::CancellationToken&) {
             return requested == ModelChoice(WhisperModel::small) ? *model : broken;
         },

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <set>
 #include <stdexcept>
@@ -38,8 +40,12 @@ std::string reasonPhrase(int status) {
         return "Not Found";
     case 416:
         return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }
@@ -57,6 +63,28 @@ void answer(int connection, int status, const std::string& body,
             std::vector<std::pair<std::string, std::string>> headers = {}) {
     headers.emplace_back("Content-Length", std::to_string(body.size()));
     sendAll(connection, head(status, headers) + body);
+}
+
+std::string hexDigest(const EVP_MD* kind, const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
+    std::string text;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        text += pair;
+    }
+    return text;
+}
+
+std::string sha256(const std::string& content) {
+    return hexDigest(EVP_sha256(), content);
+}
+
+// The git blob id, as the hub lists it for every file.
+std::string blobId(const std::string& content) {
+    return hexDigest(EVP_sha1(), "blob " + std::to_string(content.size()) + '\0' + content);
 }
 
 int hexValue(char c) {
@@ -146,6 +174,10 @@ std::string HubTestServer::endpoint() const {
 void HubTestServer::addFile(const std::string& repo, const std::string& path,
                             const std::string& content) {
     std::lock_guard lock(mutex_);
+    char commit[41];
+    std::snprintf(commit, sizeof commit, "%040llx",
+                  static_cast<unsigned long long>(++commitCount_));
+    commits_[repo] = commit;
     std::vector<File>& files = repos_[repo];
     for (File& file : files) {
         if (file.path == path) {
@@ -154,6 +186,25 @@ void HubTestServer::addFile(const std::string& repo, const std::string& path,
         }
     }
     files.push_back({path, content});
+}
+
+std::string HubTestServer::commit(const std::string& repo) const {
+    std::lock_guard lock(mutex_);
+    auto found = commits_.find(repo);
+    return found == commits_.end() ? std::string() : found->second;
+}
+
+bool HubTestServer::isCurrentRevision(const std::string& repo, const std::string& revision) const {
+    auto found = commits_.find(repo);
+    return revision == "main" || (found != commits_.end() && revision == found->second);
+}
+
+HubTestServer::FileFault HubTestServer::takeFault(FileFault& fault) {
+    FileFault taken = fault;
+    if (fault.times > 0 && --fault.times == 0) {
+        fault = {};
+    }
+    return taken;
 }
 
 void HubTestServer::setPageSize(size_t entries) {
@@ -313,7 +364,19 @@ void HubTestServer::serve(int connection) {
             if (size_t at = query.find("cursor="); at != std::string::npos) {
                 cursor = std::stoll(query.substr(at + 7));
             }
-            answerListing(connection, parts[0] + "/" + parts[1], cursor);
+            bool servable = false;
+            {
+                std::lock_guard lock(mutex_);
+                const std::string repo = parts[0] + "/" + parts[1];
+                // An unknown repository is answered by the listing itself.
+                servable = !repos_.count(repo) || isCurrentRevision(repo, percentDecoded(rest));
+            }
+            if (servable) {
+                answerListing(connection, parts[0] + "/" + parts[1], cursor);
+                return;
+            }
+        } else if (splitComponents(path.substr(11), 3, parts, rest) && parts[2] == "revision") {
+            answerRevision(connection, parts[0] + "/" + parts[1], percentDecoded(rest));
             return;
         }
     } else if (path.rfind("/cdn/", 0) == 0) {
@@ -329,10 +392,34 @@ void HubTestServer::serve(int connection) {
             std::lock_guard lock(mutex_);
             redirectHost = redirectHost_;
         }
+        std::string revision = components[3];
+        std::string commit;
+        {
+            std::lock_guard lock(mutex_);
+            if (!isCurrentRevision(repo, percentDecoded(revision))) {
+                revision.clear();
+            }
+            commit = commits_.count(repo) ? commits_[repo] : std::string();
+        }
+        if (revision.empty()) {
+            answer(connection, 404, "{\"error\":\"Invalid rev id\"}");
+            return;
+        }
         if (redirectHost) {
+            std::string linked;
+            {
+                std::lock_guard lock(mutex_);
+                for (const File& file : repos_[repo]) {
+                    if (file.path == percentDecoded(rest)) {
+                        linked = sha256(file.content);
+                    }
+                }
+            }
             answer(connection, 302, "",
                    {{"Location", "http://" + *redirectHost + ":" + std::to_string(port_) + "/cdn/" +
-                                     repo + "/" + rest}});
+                                     repo + "/" + rest},
+                    {"X-Repo-Commit", commit},
+                    {"X-Linked-Etag", "\"" + linked + "\""}});
             return;
         }
         answerFile(connection, request, repo, percentDecoded(rest));
@@ -347,7 +434,7 @@ void HubTestServer::answerListing(int connection, const std::string& repo, int64
     std::optional<std::string> nextLink;
     {
         std::lock_guard lock(mutex_);
-        fault = listingFault_;
+        fault = takeFault(listingFault_);
         if (auto raw = rawListings_.find(repo); raw != rawListings_.end()) {
             body = raw->second;
         } else if (auto files = repos_.find(repo); files != repos_.end()) {
@@ -363,12 +450,13 @@ void HubTestServer::answerListing(int connection, const std::string& repo, int64
                     }
                 }
                 nlohmann::json entry = {{"type", "file"},
-                                        {"oid", "0"},
+                                        {"oid", blobId(file.content)},
                                         {"size", file.content.size()},
                                         {"path", file.path}};
                 if (file.content.size() > 1000) {
-                    entry["lfs"] = {
-                        {"oid", "0"}, {"size", file.content.size()}, {"pointerSize", 134}};
+                    entry["lfs"] = {{"oid", sha256(file.content)},
+                                    {"size", file.content.size()},
+                                    {"pointerSize", 134}};
                 }
                 entries.push_back(entry);
             }
@@ -390,7 +478,11 @@ void HubTestServer::answerListing(int connection, const std::string& repo, int64
         }
     }
     if (fault.status != 0) {
-        answer(connection, fault.status, "{\"error\":\"fault\"}");
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (fault.retryAfter) {
+            headers.emplace_back("Retry-After", std::to_string(*fault.retryAfter));
+        }
+        answer(connection, fault.status, "{\"error\":\"fault\"}", headers);
         return;
     }
     if (fault.stallAfter) {
@@ -407,10 +499,30 @@ void HubTestServer::answerListing(int connection, const std::string& repo, int64
     answer(connection, 200, body, headers);
 }
 
+void HubTestServer::answerRevision(int connection, const std::string& repo,
+                                   const std::string& revision) {
+    std::string commit;
+    {
+        std::lock_guard lock(mutex_);
+        if (!repos_.count(repo)) {
+            answer(connection, 404, "{\"error\":\"Repository not found\"}");
+            return;
+        }
+        if (!isCurrentRevision(repo, revision)) {
+            answer(connection, 404, "{\"error\":\"Invalid rev id\"}");
+            return;
+        }
+        commit = commits_[repo];
+    }
+    answer(connection, 200, nlohmann::json{{"id", repo}, {"sha", commit}}.dump(),
+           {{"Content-Type", "application/json"}});
+}
+
 void HubTestServer::answerFile(int connection, const Request& request, const std::string& repo,
                                const std::string& path) {
     std::optional<std::string> content;
     FileFault fault;
+    std::string commit;
     {
         std::lock_guard lock(mutex_);
         if (auto files = repos_.find(repo); files != repos_.end()) {
@@ -421,11 +533,16 @@ void HubTestServer::answerFile(int connection, const Request& request, const std
             }
         }
         if (auto found = fileFaults_.find(repo + "/" + path); found != fileFaults_.end()) {
-            fault = found->second;
+            fault = takeFault(found->second);
         }
+        commit = commits_.count(repo) ? commits_[repo] : std::string();
     }
     if (fault.status != 0) {
-        answer(connection, fault.status, "{\"error\":\"fault\"}");
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (fault.retryAfter) {
+            headers.emplace_back("Retry-After", std::to_string(*fault.retryAfter));
+        }
+        answer(connection, fault.status, "{\"error\":\"fault\"}", headers);
         return;
     }
     if (!content) {
@@ -435,9 +552,14 @@ void HubTestServer::answerFile(int connection, const Request& request, const std
     int status = 200;
     int64_t start = 0;
     int64_t size = static_cast<int64_t>(content->size());
-    std::vector<std::pair<std::string, std::string>> headers;
+    const std::string tag = "\"" + sha256(*content) + "\"";
+    std::vector<std::pair<std::string, std::string>> headers = {{"ETag", tag},
+                                                                {"X-Repo-Commit", commit}};
     std::string range = request.header("range");
-    if (!range.empty() && !fault.ignoreRange && range.rfind("bytes=", 0) == 0) {
+    const std::string ifRange = request.header("if-range");
+    // If-Range: the rest of the file only if it is still the file the client has a part of.
+    const bool sameFile = ifRange.empty() || ifRange == tag;
+    if (!range.empty() && sameFile && !fault.ignoreRange && range.rfind("bytes=", 0) == 0) {
         start = std::stoll(range.substr(6));
         if (start >= size) {
             answer(connection, 416, "", {{"Content-Range", "bytes */" + std::to_string(size)}});

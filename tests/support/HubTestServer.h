@@ -11,13 +11,19 @@
 
 namespace vendra::testing {
 
-// A model repository served on 127.0.0.1 with the two endpoints of the Hub HTTP API that the
+// A model repository served on 127.0.0.1 with the endpoints of the Hub HTTP API that the
 // engine's client uses:
+//   GET /api/models/{owner}/{name}/revision/{revision}                         (its commit)
 //   GET /api/models/{owner}/{name}/tree/{revision}?recursive=true[&cursor=N]  (paged listing)
 //   GET /{owner}/{name}/resolve/{revision}/{path}                              (file, with ranges)
-// Faults (error statuses, stalls, transfers cut short, ignored ranges) can be set per file or for
-// the listing. Every request is recorded. One request per connection; the server stops (and
-// ends stalled answers) when destroyed.
+// As the hub does, every repository stands at a commit that changes whenever a file is added or
+// replaced; "main" and the current commit are its revisions (older commits are not kept). The
+// listing gives every file's git blob id and, for files over 1000 bytes, the SHA-256 of the
+// content; a file's answer carries that SHA-256 as its ETag and the commit as X-Repo-Commit, and
+// honours If-Range. Faults (error statuses with Retry-After, stalls, transfers cut short, ignored
+// ranges), for a number of requests or for all, can be set per file or for the listing. Every
+// request is recorded. One request per connection; the server stops (and ends stalled answers)
+// when destroyed.
 class HubTestServer {
 public:
     struct FileFault {
@@ -29,6 +35,10 @@ public:
         std::optional<int64_t> stallAfter;
         // Answer range requests with the whole file and status 200.
         bool ignoreRange = false;
+        // With `status`: the Retry-After header's seconds.
+        std::optional<int> retryAfter;
+        // Requests the fault applies to before it clears itself; 0: every request.
+        int times = 0;
 
         static FileFault withStatus(int status) {
             FileFault fault;
@@ -48,6 +58,16 @@ public:
         static FileFault ignoringRanges() {
             FileFault fault;
             fault.ignoreRange = true;
+            return fault;
+        }
+        FileFault askingToWait(int seconds) const {
+            FileFault fault = *this;
+            fault.retryAfter = seconds;
+            return fault;
+        }
+        FileFault forRequests(int count) const {
+            FileFault fault = *this;
+            fault.times = count;
             return fault;
         }
     };
@@ -73,7 +93,10 @@ public:
     int port() const { return port_; }
 
     // Adds (or replaces) a file of a repository "owner/name"; files are listed in the order added.
+    // Either makes a new commit of the repository.
     void addFile(const std::string& repo, const std::string& path, const std::string& content);
+    // The repository's current commit (40 hex digits); empty for an unknown repository.
+    std::string commit(const std::string& repo) const;
     // Listing entries per page (0: all on one page).
     void setPageSize(size_t entries);
     // Serves this body as the repository's whole listing instead of the one built from its files.
@@ -104,6 +127,11 @@ private:
     void acceptLoop();
     void serve(int connection);
     void answerListing(int connection, const std::string& repo, int64_t cursor);
+    void answerRevision(int connection, const std::string& repo, const std::string& revision);
+    // Whether the revision names the repository's current state; caller holds the mutex.
+    bool isCurrentRevision(const std::string& repo, const std::string& revision) const;
+    // The fault for a request, counted down; caller holds the mutex.
+    FileFault takeFault(FileFault& fault);
     void answerFile(int connection, const Request& request, const std::string& repo,
                     const std::string& path);
     void stallUntilStopped();
@@ -117,6 +145,8 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<File>> repos_;
+    std::map<std::string, std::string> commits_;
+    uint64_t commitCount_ = 0;
     std::map<std::string, std::string> rawListings_;
     std::optional<std::string> nextLinkOverride_;
     size_t pageSize_ = 0;

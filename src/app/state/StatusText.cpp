@@ -21,6 +21,7 @@ QString phaseStatusText(const TranscriptionPhase& phase, std::size_t cueCount,
         return strings.text(TextKey::statusReady);
     case Kind::downloadingModel:
         return strings.format(TextKey::statusDownloadingFmt, {percent});
+    case Kind::convertingModel: // preparing the model for loading, once
     case Kind::loadingModel:
         return strings.format(TextKey::statusLoadingModelFmt, {percent});
     case Kind::extractingAudio:

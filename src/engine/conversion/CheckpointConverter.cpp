@@ -7,14 +7,17 @@
 #include "engine/conversion/ModelFolderFormat.h"
 #include "engine/conversion/ModelTensors.h"
 #include "engine/core/ml/Float16.h"
+#include "engine/records/DiskSpace.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace parlet {
@@ -267,6 +270,47 @@ private:
     fs::path path_;
 };
 
+constexpr std::string_view workingMark = ".converting-";
+
+// Working folders of conversions into `folder` whose process has ended (killed, or the machine
+// stopped): nothing will finish or remove them. A live process's folder is never touched.
+void removeAbandonedWorkingFolders(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(workingMark);
+        if (name.front() != '.' || mark == std::string::npos) {
+            continue;
+        }
+        const std::string digits = name.substr(mark + workingMark.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && ::kill(pid, 0) == -1 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+// Bytes the model folder will take: every tensor at the stored width, and a megabyte for the
+// descriptions and the tokenizer.
+int64_t convertedBytes(const std::vector<std::vector<TensorSpec>>& bundles, WeightStorage storage) {
+    int64_t total = int64_t{1} << 20;
+    for (const auto& specs : bundles) {
+        for (const TensorSpec& spec : specs) {
+            int64_t count = 1;
+            for (const int64_t size : spec.shape) {
+                count *= size;
+            }
+            total += count * (storage == WeightStorage::int8 && spec.shape.size() == 2 ? 1 : 2);
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 void convertCheckpoint(const fs::path& checkpoint, const fs::path& output,
@@ -299,9 +343,13 @@ void convertCheckpoint(const fs::path& checkpoint, const fs::path& output,
         target = target.parent_path(); // "out/" names "out"
     }
     fs::create_directories(target.parent_path());
+    removeAbandonedWorkingFolders(target.parent_path());
+    requireFreeSpace(target.parent_path(),
+                     convertedBytes({encoderSpecs, decoderSpecs}, options.storage),
+                     "the converted model");
     std::string temporaryName = ".";
     temporaryName += target.filename().string();
-    temporaryName += ".converting-" + std::to_string(::getpid());
+    temporaryName += std::string(workingMark) + std::to_string(::getpid());
     TemporaryFolder temporary(target.parent_path() / temporaryName);
     auto encoder = bundleTensors(encoderSpecs, encoderSources, options.storage);
     auto decoder = bundleTensors(decoderSpecs, decoderSources, options.storage);

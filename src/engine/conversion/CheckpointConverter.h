@@ -35,11 +35,15 @@ struct ConversionOptions {
 // because the runtime's output projection is the embedding itself.
 //
 // Tensors are converted one at a time from the mapped files. The folder is written under a
-// temporary name beside `output` and renamed once complete and synced, so an interrupted
-// conversion never leaves a folder that looks complete; `output` must not exist yet.
+// temporary name beside `output` (".{name}.converting-{process id}") and renamed once complete
+// and synced, so an interrupted conversion never leaves a folder that looks complete; `output`
+// must not exist yet. Working folders that conversions of ended processes left beside it are
+// removed first, and the folder's size is checked against the free space before anything is
+// written.
 //
-// Throws CheckpointError (naming the file or tensor at fault), korvan::CancellationError, or
-// std::filesystem::filesystem_error / korvan::SafeTensorsError when the output cannot be written.
+// Throws CheckpointError (naming the file or tensor at fault), korvan::CancellationError,
+// DiskSpaceError, or std::filesystem::filesystem_error (with the system's cause, a full disk
+// among them) when the output cannot be written.
 void convertCheckpoint(const std::filesystem::path& checkpoint, const std::filesystem::path& output,
                        const ConversionOptions& options = {});
 

@@ -2,6 +2,7 @@
 
 #include "engine/conversion/CheckpointConfig.h"
 #include "engine/conversion/CheckpointError.h"
+#include "engine/conversion/ModelFolderFormat.h"
 #include "engine/tokenizer/BpeTokenizer.h"
 
 #include <cstdio>
@@ -146,14 +147,7 @@ void writeModelTokenizer(const std::filesystem::path& checkpoint,
     if (loadTokenizer(data).tokenToId(timestampText(0)) != plan.missingTimestampsFrom) {
         throw CheckpointError("tokenizer.json with the added timestamps does not load them");
     }
-    const std::filesystem::path path = folder / "tokenizer.json";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data.dump() << '\n';
-    out.flush();
-    if (!out) {
-        throw std::filesystem::filesystem_error("Cannot write", path,
-                                                std::make_error_code(std::errc::io_error));
-    }
+    writeJsonFile(folder / "tokenizer.json", data, -1);
 }
 
 } // namespace parlet

@@ -3,7 +3,9 @@
 #include "engine/core/ml/MelSpectrogramModel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -115,12 +117,19 @@ float quantiseRow(const float* row, std::size_t cols, int8_t* out) {
     return scale;
 }
 
-void writeJsonFile(const std::filesystem::path& path, const nlohmann::json& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data.dump(2) << '\n';
-    out.flush();
-    if (!out) {
-        throw std::runtime_error("Cannot write " + path.string());
+void writeJsonFile(const std::filesystem::path& path, const nlohmann::json& data, int indent) {
+    const std::string text = data.dump(indent) + '\n';
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                         std::fflush(out) == 0;
+    const int cause = errno;
+    if (out && std::fclose(out) != 0 && written) {
+        throw std::filesystem::filesystem_error("Cannot write", path,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    if (!written) {
+        throw std::filesystem::filesystem_error("Cannot write", path,
+                                                std::error_code(cause, std::generic_category()));
     }
 }
 

@@ -33,7 +33,8 @@ struct BundleTensor {
 
 // Writes "<bundle>/model.safetensors" with the description in its metadata, producing one tensor
 // at a time. Tensors go out widest element type first, so that each starts aligned whatever the
-// shapes. Throws korvan::SafeTensorsError.
+// shapes. Throws korvan::SafeTensorsError for tensors that do not fit their description, and
+// std::filesystem::filesystem_error with the system's cause when the file cannot be written.
 void writeBundle(const std::filesystem::path& bundle, const nlohmann::json& description,
                  std::vector<BundleTensor> tensors);
 // The MelSpectrogram bundle, which holds no tensors.
@@ -43,7 +44,8 @@ void writeMelSpectrogramBundle(const std::filesystem::path& bundle, const Whispe
 // max |row| / 127 (1 for a row of zeros); returns the scale.
 float quantiseRow(const float* row, std::size_t cols, int8_t* out);
 
-// Writes `data` to `path` as indented JSON; throws std::runtime_error when it cannot.
-void writeJsonFile(const std::filesystem::path& path, const nlohmann::json& data);
+// Writes `data` to `path` as JSON (indented by `indent`, on one line for -1); throws
+// std::filesystem::filesystem_error with the system's cause when it cannot.
+void writeJsonFile(const std::filesystem::path& path, const nlohmann::json& data, int indent = 2);
 
 } // namespace parlet

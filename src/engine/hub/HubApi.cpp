@@ -2,6 +2,9 @@
 
 #include "engine/core/FoundationExtensions.h"
 #include "engine/core/Logging.h"
+#include "engine/hub/FileDigest.h"
+#include "engine/hub/HubFileFetch.h"
+#include "engine/hub/HubRetry.h"
 #include "engine/hub/HubTransfer.h"
 
 #include <algorithm>
@@ -96,28 +99,6 @@ void checkRevision(std::string_view revision) {
     }
 }
 
-std::string statusText(long status) {
-    static const std::pair<long, const char*> reasons[] = {
-        {400, "Bad Request"},
-        {401, "Unauthorized"},
-        {403, "Forbidden"},
-        {404, "Not Found"},
-        {416, "Range Not Satisfiable"},
-        {429, "Too Many Requests"},
-        {500, "Internal Server Error"},
-        {502, "Bad Gateway"},
-        {503, "Service Unavailable"},
-        {504, "Gateway Timeout"},
-    };
-    std::string text = "HTTP " + std::to_string(status);
-    for (const auto& [code, reason] : reasons) {
-        if (code == status) {
-            text += std::string(" (") + reason + ")";
-        }
-    }
-    return text;
-}
-
 bool matchesAny(const std::string& path, const std::vector<std::string>& globs) {
     for (const std::string& glob : globs) {
         if (fnmatch(glob.c_str(), path.c_str(), 0) == 0) {
@@ -138,10 +119,54 @@ std::vector<RepoFile> selectMatching(const std::vector<RepoFile>& files,
     return selected;
 }
 
-bool isCompleteOnDisk(const fs::path& target, int64_t size) {
-    std::error_code error;
-    return fs::is_regular_file(target, error) &&
-           fs::file_size(target, error) == static_cast<uintmax_t>(size) && !error;
+// GETs a small JSON answer of the API (a listing page, a revision) into `page`, trying
+// transient answers again as the file transfers do. `action` completes "Could not …" and
+// `subject` names the request in retry notices.
+template <typename Collector>
+void getWithRetries(const std::string& url, const std::string& action, const std::string& subject,
+                    const std::optional<std::string>& authorization, Collector& page,
+                    const HubTransferLimits& limits, const HubRetryObserver& onRetry,
+                    const korvan::CancellationToken& cancellation) {
+    for (int attempt = 1;; ++attempt) {
+        page = Collector();
+        hub::HttpOutcome outcome = hub::performGet({url, authorization, std::nullopt, std::nullopt},
+                                                   page, limits, cancellation);
+        switch (outcome.result) {
+        case hub::HttpOutcome::Result::cancelled:
+            throw korvan::CancellationError();
+        case hub::HttpOutcome::Result::abandonedBySink:
+            throw HubError(HubError::Kind::invalidResponse, "The answer to " + action + " from " +
+                                                                url +
+                                                                " is larger than such "
+                                                                "an answer can be");
+        case hub::HttpOutcome::Result::failed:
+        case hub::HttpOutcome::Result::cutShort:
+        case hub::HttpOutcome::Result::stalled:
+            throw HubError(HubError::Kind::network,
+                           "Could not " + action + " at " + url + ": " + outcome.errorText);
+        case hub::HttpOutcome::Result::completed:
+            break;
+        }
+        if (!hub::isTransientStatus(page.status()) || attempt == hub::requestAttempts) {
+            return;
+        }
+        const auto asked = hub::retryAfter(page.headers());
+        if (asked && *asked > hub::longestRetryAfter) {
+            return;
+        }
+        const std::chrono::milliseconds wait =
+            asked ? *asked : hub::backoff(attempt + 1, limits.firstRetryWait);
+        if (onRetry) {
+            onRetry({.cause = HubRetryNotice::Cause::transientStatus,
+                     .httpStatus = page.status(),
+                     .subject = subject,
+                     .attempt = attempt + 1,
+                     .attempts = hub::requestAttempts,
+                     .wait = wait,
+                     .reason = hub::statusText(page.status())});
+        }
+        hub::waitCancellably(wait, cancellation);
+    }
 }
 
 // Collects a body of bounded size, for listing pages.
@@ -162,6 +187,7 @@ public:
 
     long status() const { return status_; }
     const std::string& body() const { return body_; }
+    const std::map<std::string, std::string>& headers() const { return headers_; }
     std::string header(const std::string& name) const {
         auto it = headers_.find(name);
         return it == headers_.end() ? std::string() : it->second;
@@ -171,122 +197,6 @@ private:
     long status_ = 0;
     std::map<std::string, std::string> headers_;
     std::string body_;
-};
-
-// Writes one file's body to its temporary name. A 206 answer appends to the part already there
-// (after checking that the range starts where the part ends); a 200 answer starts afresh, so a
-// server that ignores ranges still gives a whole file.
-class FileSink : public hub::HttpResponseSink {
-public:
-    FileSink(fs::path temporary, int64_t resumeOffset, int64_t expectedSize,
-             std::function<void(int64_t)> onBytesOnDisk)
-        : temporary_(std::move(temporary)), resumeOffset_(resumeOffset),
-          expectedSize_(expectedSize), onBytesOnDisk_(std::move(onBytesOnDisk)) {}
-    ~FileSink() override { close(); }
-
-    bool begin(long status, const std::map<std::string, std::string>& headers) override {
-        status_ = status;
-        if (status == 206) {
-            auto range = headers.find("content-range");
-            if (resumeOffset_ == 0 || range == headers.end() ||
-                rangeStart(range->second) != resumeOffset_) {
-                rangeMismatch_ = true;
-                return false;
-            }
-            onDisk_ = resumeOffset_;
-            return open("ab");
-        }
-        if (status == 200) {
-            onDisk_ = 0;
-            return open("wb");
-        }
-        return false;
-    }
-
-    bool write(const char* data, size_t size) override {
-        if (onDisk_ + static_cast<int64_t>(size) > expectedSize_) {
-            tooLong_ = true;
-            return false;
-        }
-        if (std::fwrite(data, 1, size, file_) != size) {
-            const std::error_code cause(errno, std::generic_category());
-            fail("Cannot write " + temporary_.string(), cause);
-            return false;
-        }
-        onDisk_ += static_cast<int64_t>(size);
-        received_ += static_cast<int64_t>(size);
-        onBytesOnDisk_(onDisk_);
-        return true;
-    }
-
-    // Flushes the file to disk; false (with `writeError`) when that fails.
-    bool close() {
-        if (!file_) {
-            return writeError_.empty();
-        }
-        bool flushed = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-        int flushError = errno;
-        bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if ((!flushed || !closed) && writeError_.empty()) {
-            const std::error_code cause(flushed ? errno : flushError, std::generic_category());
-            fail("Cannot write " + temporary_.string(), cause);
-        }
-        return writeError_.empty();
-    }
-
-    long status() const { return status_; }
-    bool rangeMismatch() const { return rangeMismatch_; }
-    bool tooLong() const { return tooLong_; }
-    const std::string& writeError() const { return writeError_; }
-    std::error_code writeErrorCode() const { return writeErrorCode_; }
-    int64_t received() const { return received_; }
-
-private:
-    static int64_t rangeStart(const std::string& contentRange) {
-        // "bytes START-END/TOTAL"
-        if (contentRange.rfind("bytes ", 0) != 0) {
-            return -1;
-        }
-        char* end = nullptr;
-        long long start = std::strtoll(contentRange.c_str() + 6, &end, 10);
-        return end && *end == '-' ? start : -1;
-    }
-
-    bool open(const char* mode) {
-        std::error_code error;
-        fs::create_directories(temporary_.parent_path(), error);
-        if (error) {
-            fail("Cannot create " + temporary_.parent_path().string(), error);
-            return false;
-        }
-        file_ = std::fopen(temporary_.c_str(), mode);
-        if (!file_) {
-            const std::error_code cause(errno, std::generic_category());
-            fail("Cannot write " + temporary_.string(), cause);
-            return false;
-        }
-        onBytesOnDisk_(onDisk_);
-        return true;
-    }
-
-    fs::path temporary_;
-    int64_t resumeOffset_;
-    int64_t expectedSize_;
-    std::function<void(int64_t)> onBytesOnDisk_;
-    std::FILE* file_ = nullptr;
-    long status_ = 0;
-    int64_t onDisk_ = 0;
-    int64_t received_ = 0;
-    bool rangeMismatch_ = false;
-    bool tooLong_ = false;
-    void fail(const std::string& what, std::error_code code) {
-        writeError_ = what + ": " + code.message();
-        writeErrorCode_ = code;
-    }
-
-    std::string writeError_;
-    std::error_code writeErrorCode_;
 };
 
 // Reports a completed unit count to the handler, at most about a thousand times per run.
@@ -315,104 +225,6 @@ private:
     int64_t reported_ = -1;
 };
 
-int64_t fileSizeOrZero(const fs::path& path) {
-    std::error_code error;
-    uintmax_t size = fs::file_size(path, error);
-    return error ? 0 : static_cast<int64_t>(size);
-}
-
-void moveIntoPlace(const fs::path& temporary, const fs::path& target) {
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        throw HubError("Cannot move " + temporary.string() + " to " + target.string() + ": " +
-                           error.message(),
-                       error);
-    }
-}
-
-// Transfers one file to `target` through its temporary name, resuming a part left by an
-// earlier attempt; returns the bytes received. Partial data is kept on every failure except
-// when the server sends more than listed, which makes the part worthless.
-int64_t fetchFile(const RepoFile& file, const fs::path& target, hub::HttpRequest request,
-                  const HubTransferLimits& limits, const korvan::CancellationToken& cancellation,
-                  const std::function<void(int64_t)>& onBytesOnDisk) {
-    fs::path temporary = target;
-    temporary += std::string(incompleteSuffix);
-    std::error_code error;
-    int64_t offset = fileSizeOrZero(temporary);
-    if (offset == file.size && offset > 0) {
-        // A whole part whose rename was interrupted.
-        moveIntoPlace(temporary, target);
-        return 0;
-    }
-    if (offset > file.size) {
-        fs::remove(temporary, error);
-        offset = 0;
-    }
-    int64_t received = 0;
-    // The second attempt starts from nothing, after the server refused to resume.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0) {
-            fs::remove(temporary, error);
-            offset = 0;
-        }
-        request.rangeStart = offset > 0 ? std::optional<int64_t>(offset) : std::nullopt;
-        FileSink sink(temporary, offset, file.size, onBytesOnDisk);
-        hub::HttpOutcome outcome = hub::performGet(request, sink, limits, cancellation);
-        bool flushed = sink.close();
-        received += sink.received();
-        int64_t onDisk = fileSizeOrZero(temporary);
-        std::string kept = onDisk > 0 ? "; the " + std::to_string(onDisk) +
-                                            " bytes received are kept and resumed next time"
-                                      : std::string();
-        switch (outcome.result) {
-        case hub::HttpOutcome::Result::cancelled:
-            throw korvan::CancellationError();
-        case hub::HttpOutcome::Result::failed:
-            throw HubError(HubError::Kind::network, "Could not download " + file.path + " from " +
-                                                        request.url + ": " + outcome.errorText +
-                                                        kept);
-        case hub::HttpOutcome::Result::cutShort:
-            throw HubError(HubError::Kind::sizeMismatch,
-                           "The transfer of " + file.path + " from " + request.url +
-                               " ended early: " + outcome.errorText + kept);
-        case hub::HttpOutcome::Result::abandonedBySink:
-        case hub::HttpOutcome::Result::completed:
-            break;
-        }
-        if (!sink.writeError().empty() || !flushed) {
-            throw HubError(sink.writeError(), sink.writeErrorCode());
-        }
-        if (sink.rangeMismatch() || (sink.status() == 416 && offset > 0)) {
-            continue;
-        }
-        if (sink.tooLong()) {
-            fs::remove(temporary, error);
-            throw HubError(HubError::Kind::sizeMismatch,
-                           "The server sent more than the " + std::to_string(file.size) +
-                               " bytes listed for " + file.path + " at " + request.url);
-        }
-        if (sink.status() != 200 && sink.status() != 206) {
-            throw HubError(HubError::Kind::httpStatus,
-                           "Downloading " + file.path + " failed: " + statusText(sink.status()) +
-                               " from " + request.url,
-                           sink.status());
-        }
-        if (onDisk != file.size) {
-            throw HubError(HubError::Kind::sizeMismatch,
-                           "The transfer of " + file.path + " from " + request.url + " gave " +
-                               std::to_string(onDisk) + " of " + std::to_string(file.size) +
-                               " bytes" + kept);
-        }
-        moveIntoPlace(temporary, target);
-        return received;
-    }
-    throw HubError(HubError::Kind::invalidResponse, "The server did not send " + file.path +
-                                                        " from " + request.url +
-                                                        " as asked, even without a range");
-}
-
 } // namespace
 
 HubApi::HubApi(std::optional<fs::path> downloadBase, std::optional<std::string> token,
@@ -435,6 +247,44 @@ fs::path HubApi::localRepoLocation(std::string_view repo) const {
     return downloadBase_ / "models" / std::string(repo);
 }
 
+std::optional<std::string> HubApi::authorization() const {
+    if (!token_) {
+        return std::nullopt;
+    }
+    return "Bearer " + *token_;
+}
+
+std::string HubApi::resolveRevision(std::string_view repo, std::string_view revision,
+                                    const korvan::CancellationToken& cancellation) const {
+    checkRepoId(repo);
+    checkRevision(revision);
+    const std::string url = endpoint_ + "/api/models/" + std::string(repo) + "/revision/" +
+                            hub::percentEncode(revision, false);
+    BodyCollector answer;
+    getWithRetries(url, "read the revision " + std::string(revision) + " of " + std::string(repo),
+                   "the revision of " + std::string(repo), authorization(), answer, limits_,
+                   onRetry_, cancellation);
+    if (answer.status() == 404 || answer.status() == 405 || answer.status() == 501) {
+        return std::string(revision);
+    }
+    if (answer.status() != 200) {
+        throw HubError(HubError::Kind::httpStatus,
+                       "Reading the revision " + std::string(revision) + " of " +
+                           std::string(repo) + " failed: " + hub::statusText(answer.status()) +
+                           " from " + url,
+                       answer.status(), token_.has_value());
+    }
+    const auto document = nlohmann::json::parse(answer.body(), nullptr, false);
+    const auto sha = document.is_object() ? document.find("sha") : document.end();
+    if (!document.is_object() || sha == document.end() || !sha->is_string() ||
+        !isHexDigest(sha->get_ref<const std::string&>(), 40)) {
+        throw HubError(HubError::Kind::invalidResponse, "The revision " + std::string(revision) +
+                                                            " of " + std::string(repo) + " from " +
+                                                            url + " names no commit");
+    }
+    return sha->get<std::string>();
+}
+
 std::vector<RepoFile> HubApi::listFiles(std::string_view repo, std::string_view revision,
                                         const korvan::CancellationToken& cancellation) const {
     checkRepoId(repo);
@@ -455,32 +305,14 @@ std::vector<RepoFile> HubApi::listFiles(std::string_view repo, std::string_view 
                                                                 " pages in a circle at " + url);
         }
         BodyCollector page;
-        std::optional<std::string> authorization;
-        if (token_) {
-            authorization = "Bearer " + *token_;
-        }
-        hub::HttpOutcome outcome =
-            hub::performGet({url, authorization, std::nullopt}, page, limits_, cancellation);
-        switch (outcome.result) {
-        case hub::HttpOutcome::Result::cancelled:
-            throw korvan::CancellationError();
-        case hub::HttpOutcome::Result::abandonedBySink:
-            throw HubError(HubError::Kind::invalidResponse, "The file listing of " +
-                                                                std::string(repo) + " from " + url +
-                                                                " is larger than a listing can be");
-        case hub::HttpOutcome::Result::failed:
-        case hub::HttpOutcome::Result::cutShort:
-            throw HubError(HubError::Kind::network, "Could not list the files of " +
-                                                        std::string(repo) + " at " + url + ": " +
-                                                        outcome.errorText);
-        case hub::HttpOutcome::Result::completed:
-            break;
-        }
+        getWithRetries(url, "list the files of " + std::string(repo),
+                       "the file listing of " + std::string(repo), authorization(), page, limits_,
+                       onRetry_, cancellation);
         if (page.status() != 200) {
             throw HubError(HubError::Kind::httpStatus,
                            "Listing the files of " + std::string(repo) +
-                               " failed: " + statusText(page.status()) + " from " + url,
-                           page.status());
+                               " failed: " + hub::statusText(page.status()) + " from " + url,
+                           page.status(), token_.has_value());
         }
         std::vector<RepoFile> pageFiles = parseTreeListing(page.body());
         files.insert(files.end(), pageFiles.begin(), pageFiles.end());
@@ -530,8 +362,11 @@ fs::path HubApi::snapshot(std::string_view repo, const std::vector<std::string>&
                           const korvan::CancellationToken& cancellation) const {
     fs::path folder = localRepoLocation(repo);
     std::vector<RepoFile> files;
+    std::string commit;
     try {
-        files = listFiles(repo, revision, cancellation);
+        // Listed and fetched at one commit, so a change pushed meanwhile is not mixed in.
+        commit = resolveRevision(repo, revision, cancellation);
+        files = listFiles(repo, commit, cancellation);
     } catch (const HubError& error) {
         if (error.kind() != HubError::Kind::network) {
             throw;
@@ -542,7 +377,7 @@ fs::path HubApi::snapshot(std::string_view repo, const std::vector<std::string>&
         }
         std::vector<RepoFile> selected = selectMatching(*recorded, globs);
         for (const RepoFile& file : selected) {
-            if (!isSafeRepoPath(file.path) || !isCompleteOnDisk(folder / file.path, file.size)) {
+            if (!isSafeRepoPath(file.path) || !hub::matchesListing(file, folder / file.path)) {
                 throw HubError(HubError::Kind::network,
                                std::string(error.what()) + "; the copy of " + std::string(repo) +
                                    " in " + folder.string() + " lacks " + file.path);
@@ -557,7 +392,7 @@ fs::path HubApi::snapshot(std::string_view repo, const std::vector<std::string>&
         ProgressReporter(total, progress).finish();
         return folder;
     }
-    downloadFiles(repo, selectMatching(files, globs), folder, progress, revision, cancellation);
+    downloadFiles(repo, selectMatching(files, globs), folder, progress, commit, cancellation);
     recordListing(repo, revision, files);
     return folder;
 }
@@ -586,26 +421,28 @@ HubDownloadReport HubApi::downloadFiles(std::string_view repo, const std::vector
     int64_t completedBefore = 0;
     std::vector<const RepoFile*> pending;
     for (const RepoFile& file : files) {
-        if (isCompleteOnDisk(destination / file.path, file.size)) {
+        const fs::path path = destination / file.path;
+        if (hub::matchesListing(file, path)) {
             completedBefore += file.size;
         } else {
+            // A file of another version, or damaged since: fetched anew.
+            std::error_code ignored;
+            fs::remove(path, ignored);
             pending.push_back(&file);
         }
     }
     ProgressReporter reporter(report.totalBytes, progress);
     reporter.update(completedBefore, true);
 
-    std::optional<std::string> authorization;
-    if (token_) {
-        authorization = "Bearer " + *token_;
-    }
+    const hub::FetchContext context{limits_, cancellation, onRetry_, token_.has_value()};
     for (const RepoFile* file : pending) {
         std::string url = endpoint_ + "/" + std::string(repo) + "/resolve/" +
                           hub::percentEncode(revision, false) + "/" +
                           hub::percentEncode(file->path, true);
         auto onBytesOnDisk = [&](int64_t bytes) { reporter.update(completedBefore + bytes); };
-        report.bytesFetched += fetchFile(*file, destination / file->path, {url, authorization, {}},
-                                         limits_, cancellation, onBytesOnDisk);
+        report.bytesFetched += hub::fetchFile(*file, destination / file->path,
+                                              {url, authorization(), std::nullopt, std::nullopt},
+                                              context, onBytesOnDisk);
         completedBefore += file->size;
         report.fetchedFiles.push_back(file->path);
         reporter.update(completedBefore);
@@ -626,7 +463,14 @@ void HubApi::recordListing(std::string_view repo, std::string_view revision,
                            const std::vector<RepoFile>& files) const {
     nlohmann::json entries = nlohmann::json::array();
     for (const RepoFile& file : files) {
-        entries.push_back({{"type", "file"}, {"path", file.path}, {"size", file.size}});
+        nlohmann::json entry = {{"type", "file"}, {"path", file.path}, {"size", file.size}};
+        if (!file.blobId.empty()) {
+            entry["oid"] = file.blobId;
+        }
+        if (!file.sha256.empty()) {
+            entry["lfs"] = {{"oid", file.sha256}, {"size", file.size}};
+        }
+        entries.push_back(std::move(entry));
     }
     fs::path record = listingRecordPath(repo, revision);
     fs::path temporary = record;

@@ -28,6 +28,11 @@ struct RepoFile {
     std::string path;
     // Bytes of the file's content (for large files kept in separate storage, their real size).
     int64_t size = 0;
+    // The SHA-256 of a large file's content as the listing states it (lower-case hex), else
+    // empty.
+    std::string sha256{};
+    // The git blob id of the file (lower-case hex SHA-1), else empty.
+    std::string blobId{};
 
     bool operator==(const RepoFile&) const = default;
 };
@@ -48,10 +53,14 @@ public:
         sizeMismatch,
         // A file or folder of the cache could not be created, written or renamed.
         fileSystem,
+        // A downloaded file whose content is not what the repository states (SHA-256 or git
+        // blob id); the file is deleted.
+        checksumMismatch,
     };
 
-    HubError(Kind kind, const std::string& message, long httpStatus = 0)
-        : std::runtime_error(message), kind_(kind), httpStatus_(httpStatus) {}
+    HubError(Kind kind, const std::string& message, long httpStatus = 0, bool tokenSent = false)
+        : std::runtime_error(message), kind_(kind), httpStatus_(httpStatus), tokenSent_(tokenSent) {
+    }
     // A `fileSystem` failure with the system's cause, so callers can explain it in their words.
     HubError(const std::string& message, std::error_code systemError)
         : std::runtime_error(message), kind_(Kind::fileSystem), httpStatus_(0),
@@ -60,22 +69,51 @@ public:
     Kind kind() const { return kind_; }
     // The HTTP status of a `httpStatus` failure, else 0.
     long httpStatus() const { return httpStatus_; }
+    // Whether the refused request carried an access token (so a 401 or 403 refused the token).
+    bool tokenSent() const { return tokenSent_; }
     // The system's cause of a `fileSystem` failure, when one is known.
     std::error_code systemError() const { return systemError_; }
 
 private:
     Kind kind_;
     long httpStatus_;
+    bool tokenSent_ = false;
     std::error_code systemError_;
 };
 
+// A request the client tries again, for the caller to tell the user.
+struct HubRetryNotice {
+    enum class Cause {
+        // A transient answer (see `httpStatus`).
+        transientStatus,
+        // The transfer broke off or stalled after it had begun.
+        brokeOff,
+        // A resumed file did not match its checksum: it is fetched whole.
+        checksumMismatch,
+    };
+
+    Cause cause = Cause::transientStatus;
+    long httpStatus = 0;
+    // The file's repository path, or "the file listing of OWNER/NAME".
+    std::string subject;
+    // The attempt about to start (2, 3, …) of `attempts`.
+    int attempt = 0;
+    int attempts = 0;
+    std::chrono::milliseconds wait{0};
+    // Why: "HTTP 503 (Service Unavailable)", "the transfer broke off after 1024 bytes", ….
+    std::string reason;
+};
+using HubRetryObserver = std::function<void(const HubRetryNotice&)>;
+
 // Limits that turn a dead or stalled server into an error instead of a hang.
 struct HubTransferLimits {
-    // A transfer slower than `lowSpeedBytesPerSecond` for `lowSpeedTime` is abandoned; this also
-    // covers a server that accepts the connection and then sends nothing.
-    int64_t lowSpeedBytesPerSecond = 1;
+    // A transfer that receives nothing for `lowSpeedTime` (counted from its last byte) is
+    // abandoned; this also covers a server that accepts the connection and then sends nothing.
     std::chrono::seconds lowSpeedTime{30};
     std::chrono::seconds connectTimeout{30};
+    // The pause before the first retry when the server names none; it doubles for each further
+    // one.
+    std::chrono::milliseconds firstRetryWait{1000};
 
     // The defaults, with `lowSpeedTime` taken from HF_HUB_DOWNLOAD_TIMEOUT (whole seconds) when
     // that variable holds a positive number.
@@ -102,10 +140,14 @@ struct HubDownloadReport {
 //            "Link: <…>; rel=\"next\"" header),
 //   a file   GET {endpoint}/{repo}/resolve/{revision}/{path} (redirects followed).
 // Files land in {downloadBase}/models/{repo}/{path}; each is written under a temporary name
-// ("{path}.incomplete") and renamed when its size matches the listing. A file already present
-// with the listed size is not fetched again; a partial temporary file is resumed with a range
-// request. Without a connection, a snapshot whose files are all on disk (as recorded at the last
-// successful listing) is used as it is.
+// ("{path}.incomplete") and renamed when its size matches the listing and its content the
+// checksum the listing states (SHA-256 of a large file, else the git blob id); a file that does
+// not match is deleted. A file already present with the listed size and checksum is not fetched
+// again. A partial temporary file is resumed with a range request that names the entity tag it
+// came with (If-Range, kept in "{path}.incomplete.etag"), so a file that changed on the server
+// starts again instead of being spliced. Transient answers and broken-off transfers are tried
+// again within the call (see HubRetry.h). Without a connection, a snapshot whose files are all
+// on disk (as recorded at the last successful listing) is used as it is.
 //
 // Operations run on the calling thread and block until done; cancellation is checked while
 // transferring and ends the operation with korvan::CancellationError, keeping partial files for
@@ -124,12 +166,20 @@ public:
                     HubTransferLimits limits = HubTransferLimits::fromEnvironment());
 
     const std::filesystem::path& downloadBase() const { return downloadBase_; }
+    // Told of every retry; set before the client is used.
+    void setRetryObserver(HubRetryObserver observer) { onRetry_ = std::move(observer); }
     const std::string& endpoint() const { return endpoint_; }
     bool hasToken() const { return token_.has_value(); }
 
     // {downloadBase}/models/{repo}, whether or not it exists. Fails with `invalidPath` for an id
     // that is not "owner/name" of plain characters (letters, digits, ".", "-", "_").
     std::filesystem::path localRepoLocation(std::string_view repo) const;
+
+    // The commit a revision (a branch or tag) stands at, so that every file of a model comes from
+    // one commit: {endpoint}/api/models/{repo}/revision/{revision} answers its "sha". A server
+    // without that endpoint (404 for a repository it lists) leaves the revision as it is.
+    std::string resolveRevision(std::string_view repo, std::string_view revision = "main",
+                                const korvan::CancellationToken& cancellation = {}) const;
 
     // Every file of the repository at the revision, in the server's order, all pages followed.
     std::vector<RepoFile> listFiles(std::string_view repo, std::string_view revision = "main",
@@ -161,6 +211,7 @@ public:
                                     const korvan::CancellationToken& cancellation = {}) const;
 
 private:
+    std::optional<std::string> authorization() const;
     std::filesystem::path listingRecordPath(std::string_view repo, std::string_view revision) const;
     void recordListing(std::string_view repo, std::string_view revision,
                        const std::vector<RepoFile>& files) const;
@@ -171,6 +222,7 @@ private:
     std::optional<std::string> token_;
     std::string endpoint_;
     HubTransferLimits limits_;
+    HubRetryObserver onRetry_;
 };
 
 // The files of a repository listing page (the JSON array the tree endpoint returns). Directory

@@ -1,5 +1,6 @@
 // Reading what the repository server sends about its files: the tree listing and its paging
 // header. Both are outside input and are checked, never trusted.
+#include "engine/hub/FileDigest.h"
 #include "engine/hub/HubApi.h"
 
 #include <cctype>
@@ -62,6 +63,24 @@ bool relationIsNext(std::string_view parameters) {
     return false;
 }
 
+// The "oid" of an entry when it is a hex digest of the given length, in lower case; anything
+// else (absent, another type, a placeholder) states no checksum.
+std::string digest(const nlohmann::json* object, std::size_t hexLength) {
+    if (!object || !object->is_object()) {
+        return {};
+    }
+    auto oid = object->find("oid");
+    if (oid == object->end() || !oid->is_string() ||
+        !isHexDigest(oid->get_ref<const std::string&>(), hexLength)) {
+        return {};
+    }
+    std::string text = oid->get<std::string>();
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<RepoFile> parseTreeListing(std::string_view json) {
@@ -108,7 +127,11 @@ std::vector<RepoFile> parseTreeListing(std::string_view json) {
         if (bytes > static_cast<uint64_t>(INT64_MAX)) {
             throw invalidListing("file \"" + path->get<std::string>() + "\" is too large");
         }
-        files.push_back({path->get<std::string>(), static_cast<int64_t>(bytes)});
+        RepoFile file{path->get<std::string>(), static_cast<int64_t>(bytes)};
+        const auto lfs = entry.find("lfs");
+        file.sha256 = digest(lfs == entry.end() ? nullptr : &*lfs, 64);
+        file.blobId = digest(&entry, 40);
+        files.push_back(std::move(file));
     }
     return files;
 }

@@ -1,7 +1,9 @@
 #include "engine/hub/HubTransfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
 
@@ -38,14 +40,25 @@ struct CurlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
+// Headers of the repository that a redirect to a file store carries and the store's answer lacks.
+constexpr std::array<std::string_view, 3> repositoryHeaders{"x-repo-commit", "x-linked-etag",
+                                                            "x-linked-size"};
+
+using Clock = std::chrono::steady_clock;
+
 // State shared with curl's callbacks during one request.
 struct TransferState {
     CURL* handle = nullptr;
     HttpResponseSink* sink = nullptr;
     const korvan::CancellationToken* cancellation = nullptr;
+    std::chrono::seconds stallLimit{30};
     std::map<std::string, std::string> headers;
+    std::map<std::string, std::string> redirectHeaders;
     bool begun = false;
     bool sinkRefused = false;
+    bool stalled = false;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastReceived = 0;
 
     bool beginIfNeeded() {
         if (begun) {
@@ -54,6 +67,9 @@ struct TransferState {
         begun = true;
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        for (const auto& [name, value] : redirectHeaders) {
+            headers.emplace(name, value);
+        }
         if (!sink->begin(status, headers)) {
             sinkRefused = true;
             return false;
@@ -62,12 +78,19 @@ struct TransferState {
     }
 };
 
-// Keeps the headers of the latest response only: each status line starts a new one, so the
-// headers of redirects followed on the way are dropped.
+// Keeps the headers of the latest response, and the repository's own headers of the redirects
+// followed on the way.
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
+    state->lastActivity = Clock::now();
     std::string_view line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
+        for (const std::string_view name : repositoryHeaders) {
+            if (auto found = state->headers.find(std::string(name));
+                found != state->headers.end()) {
+                state->redirectHeaders[found->first] = found->second;
+            }
+        }
         state->headers.clear();
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
         std::string name = lowercased(trimmed(line.substr(0, colon)));
@@ -92,10 +115,22 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// Called about once a second even while nothing arrives, so cancellation is seen during a stall.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Called about once a second even while nothing arrives, so cancellation and a stall (no byte
+// for the whole limit, counted from the last byte or header) are seen within a second.
+int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* state = static_cast<TransferState*>(user);
-    return state->cancellation->isCancelled() ? 1 : 0;
+    if (state->cancellation->isCancelled()) {
+        return 1;
+    }
+    const Clock::time_point now = Clock::now();
+    if (received != state->lastReceived) {
+        state->lastReceived = received;
+        state->lastActivity = now;
+    } else if (now - state->lastActivity >= state->stallLimit) {
+        state->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -113,11 +148,21 @@ HttpOutcome performGet(const HttpRequest& request, HttpResponseSink& sink,
     state.handle = handle.get();
     state.sink = &sink;
     state.cancellation = &cancellation;
+    state.stallLimit = limits.lowSpeedTime;
 
     std::unique_ptr<curl_slist, CurlDeleter> headers;
+    auto addHeader = [&headers](const std::string& line) {
+        curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+        if (extended) {
+            headers.release();
+            headers.reset(extended);
+        }
+    };
     if (request.authorization) {
-        std::string line = "Authorization: " + *request.authorization;
-        headers.reset(curl_slist_append(nullptr, line.c_str()));
+        addHeader("Authorization: " + *request.authorization);
+    }
+    if (request.rangeStart && request.ifRange) {
+        addHeader("If-Range: " + *request.ifRange);
     }
     std::string range;
     if (request.rangeStart) {
@@ -137,9 +182,6 @@ HttpOutcome performGet(const HttpRequest& request, HttpResponseSink& sink,
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vendra");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
-                     static_cast<long>(limits.lowSpeedBytesPerSecond));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
     if (headers) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     }
@@ -161,6 +203,11 @@ HttpOutcome performGet(const HttpRequest& request, HttpResponseSink& sink,
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
     if (cancellation.isCancelled()) {
         outcome.result = HttpOutcome::Result::cancelled;
+    } else if (state.stalled) {
+        outcome.result = HttpOutcome::Result::stalled;
+        outcome.errorText =
+            "no data arrived for " + std::to_string(limits.lowSpeedTime.count()) + " s";
+        return outcome;
     } else if (state.sinkRefused) {
         outcome.result = HttpOutcome::Result::abandonedBySink;
     } else if (code == CURLE_OK) {
@@ -216,6 +263,28 @@ std::optional<std::string> resolveUrl(const std::string& base, const std::string
     }
     std::string text = value;
     curl_free(value);
+    return text;
+}
+
+std::string statusText(long status) {
+    static const std::pair<long, const char*> reasons[] = {
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {416, "Range Not Satisfiable"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+    };
+    std::string text = "HTTP " + std::to_string(status);
+    for (const auto& [code, reason] : reasons) {
+        if (code == status) {
+            text += std::string(" (") + reason + ")";
+        }
+    }
     return text;
 }
 

@@ -16,6 +16,9 @@ struct HttpRequest {
     std::optional<std::string> authorization;
     // Asks for the body from this byte on ("Range: bytes=N-").
     std::optional<int64_t> rangeStart;
+    // With a range: the entity tag the part on disk came with ("If-Range"), so that a server
+    // whose file has changed sends the whole new file instead of the rest of another.
+    std::optional<std::string> ifRange;
 };
 
 // Receives the final response (after redirects) as it arrives.
@@ -23,7 +26,9 @@ class HttpResponseSink {
 public:
     virtual ~HttpResponseSink() = default;
     // Called once, before any body byte, with the status and the headers (names in lower case).
-    // Returning false abandons the transfer.
+    // The repository's own headers of a redirect on the way ("x-repo-commit", "x-linked-etag",
+    // "x-linked-size") are kept when the final answer lacks them. Returning false abandons the
+    // transfer.
     virtual bool begin(long status, const std::map<std::string, std::string>& headers) = 0;
     // A piece of the body. Returning false abandons the transfer.
     virtual bool write(const char* data, size_t size) = 0;
@@ -39,6 +44,8 @@ struct HttpOutcome {
         cancelled,
         // The connection ended before the announced body length.
         cutShort,
+        // Nothing arrived for the limits' `lowSpeedTime`.
+        stalled,
         // No usable response: connection refused, name unknown, time-out, stall, broken link.
         failed,
     };
@@ -59,6 +66,9 @@ std::optional<std::string> urlOrigin(const std::string& url);
 
 // `reference` resolved against `base` (as a browser resolves a link); nothing when invalid.
 std::optional<std::string> resolveUrl(const std::string& base, const std::string& reference);
+
+// "HTTP 503 (Service Unavailable)": the status with its reason phrase when it is a common one.
+std::string statusText(long status);
 
 // Percent-encodes everything but unreserved characters; "/" is kept when `keepSlash`.
 std::string percentEncode(std::string_view text, bool keepSlash);

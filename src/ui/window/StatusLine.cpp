@@ -95,6 +95,7 @@ void StatusLine::refresh() {
     using Kind = TranscriptionPhase::Kind;
     const TranscriptionPhase& phase = state_.phase();
     const bool determinate = phase.kind == Kind::downloadingModel ||
+                             phase.kind == Kind::convertingModel ||
                              phase.kind == Kind::loadingModel || phase.kind == Kind::transcribing;
     progress_->setVisible(determinate);
     progress_->setValue(int(std::clamp(phase.fraction, 0.0, 1.0) * 1000));

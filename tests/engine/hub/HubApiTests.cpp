@@ -41,16 +41,37 @@ protected:
     fs::path repoFolder() const { return base / "models" / repo; }
 };
 
+std::vector<std::pair<std::string, int64_t>> pathsAndSizes(const std::vector<RepoFile>& files) {
+    std::vector<std::pair<std::string, int64_t>> pairs;
+    for (const RepoFile& file : files) {
+        pairs.emplace_back(file.path, file.size);
+    }
+    return pairs;
+}
+
+// What a client's retry observer heard.
+struct RetryLog {
+    std::vector<HubRetryNotice> notices;
+    HubRetryObserver observer() {
+        return [this](const HubRetryNotice& notice) { notices.push_back(notice); };
+    }
+};
+
 TEST_F(HubApiTest, ListingFollowsEveryPage) {
     server.setPageSize(2);
-    std::vector<RepoFile> expected = {{"config.json", 2},
-                                      {"m1/a.bin", 5000},
-                                      {"m1/nested/b.bin", 3000},
-                                      {"m2/x.txt", 1},
-                                      {"m2/y.txt", 0}};
-    EXPECT_EQ(client().listFiles(repo), expected);
+    const std::vector<std::pair<std::string, int64_t>> expected = {{"config.json", 2},
+                                                                   {"m1/a.bin", 5000},
+                                                                   {"m1/nested/b.bin", 3000},
+                                                                   {"m2/x.txt", 1},
+                                                                   {"m2/y.txt", 0}};
+    const std::vector<RepoFile> files = client().listFiles(repo);
+    EXPECT_EQ(pathsAndSizes(files), expected);
     // Eight entries (three of them folders) on pages of two.
     EXPECT_EQ(server.requests().size(), 4u);
+    // Large files state the SHA-256 of their content, every file its git blob id.
+    EXPECT_EQ(files[1].sha256.size(), 64u);
+    EXPECT_TRUE(files[0].sha256.empty());
+    EXPECT_EQ(files[0].blobId.size(), 40u);
 
     EXPECT_EQ(client().getFilenames(repo, {"m1/*", "*.txt"}),
               (std::vector<std::string>{"m1/a.bin", "m1/nested/b.bin", "m2/x.txt", "m2/y.txt"}));
@@ -98,28 +119,143 @@ TEST_F(HubApiTest, AFileWithAnotherSizeIsFetchedAgain) {
     EXPECT_EQ(readFile(repoFolder() / "m1/a.bin"), testContent(5000, 1));
 }
 
-TEST_F(HubApiTest, ResumesATransferCutShort) {
-    std::string content = testContent(100000, 7);
+TEST_F(HubApiTest, ATransferCutShortIsResumedWithinTheRunAndInTheNext) {
+    const std::string content = testContent(100000, 7);
     server.addFile(repo, "big/weights.bin", content);
-    server.setFileFault(repo, "big/weights.bin", Fault::cutAt(30000));
+    const std::string tag = "\"" + client().listFiles(repo)[5].sha256 + "\"";
+    // Cut once: the same run resumes where the transfer broke off, naming the part's tag.
+    server.setFileFault(repo, "big/weights.bin", Fault::cutAt(30000).forRequests(1));
+    HubApi once = client();
+    RetryLog log;
+    once.setRetryObserver(log.observer());
+    once.snapshot(repo, {"big/*"});
+    EXPECT_EQ(readFile(repoFolder() / "big/weights.bin"), content);
+    std::vector<HubTestServer::Request> requests = server.fileRequests("big/weights.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].header("range"), "bytes=30000-");
+    EXPECT_EQ(requests[1].header("if-range"), tag);
+    ASSERT_EQ(log.notices.size(), 1u);
+    EXPECT_EQ(log.notices[0].subject, "big/weights.bin");
+    EXPECT_EQ(log.notices[0].attempt, 2);
+    EXPECT_THAT(log.notices[0].reason, HasSubstr("broke off after 30000 of 100000 bytes"));
 
+    // Cut on every attempt: the run ends, keeping the part and its tag for the next one.
+    fs::remove_all(base / "models");
+    server.setFileFault(repo, "big/weights.bin", Fault::cutAt(10000));
     HubError error = expectHubError([&] { client().snapshot(repo, {"big/*"}); });
-    EXPECT_EQ(error.kind(), HubError::Kind::sizeMismatch) << error.what();
-    EXPECT_THAT(error.what(), HasSubstr("big/weights.bin"));
-    EXPECT_THAT(error.what(), HasSubstr("30000 bytes received are kept"));
-    EXPECT_FALSE(fs::exists(repoFolder() / "big/weights.bin"));
-    EXPECT_EQ(fs::file_size(repoFolder() / "big/weights.bin.incomplete"), 30000u);
+    EXPECT_EQ(error.kind(), HubError::Kind::network) << error.what();
+    EXPECT_THAT(error.what(), HasSubstr("50000 bytes received are kept"));
+    EXPECT_EQ(fs::file_size(repoFolder() / "big/weights.bin.incomplete"), 50000u);
 
     server.clearFaults();
     server.clearRequests();
     HubDownloadReport report =
-        client().downloadFiles(repo, {{"big/weights.bin", 100000}}, repoFolder());
-    EXPECT_EQ(report.bytesFetched, 70000);
-    EXPECT_EQ(report.fetchedFiles, (std::vector<std::string>{"big/weights.bin"}));
+        client().downloadFiles(repo, {client().listFiles(repo)[5]}, repoFolder());
+    EXPECT_EQ(report.bytesFetched, 50000);
     ASSERT_EQ(server.fileRequests("big/weights.bin").size(), 1u);
-    EXPECT_EQ(server.fileRequests("big/weights.bin")[0].header("range"), "bytes=30000-");
+    EXPECT_EQ(server.fileRequests("big/weights.bin")[0].header("range"), "bytes=50000-");
     EXPECT_EQ(readFile(repoFolder() / "big/weights.bin"), content);
     EXPECT_FALSE(fs::exists(repoFolder() / "big/weights.bin.incomplete"));
+    EXPECT_FALSE(fs::exists(repoFolder() / "big/weights.bin.incomplete.etag"));
+}
+
+TEST_F(HubApiTest, AResumedPartThatWasDamagedIsFetchedWholeAgain) {
+    const std::string content = testContent(200000, 8);
+    server.addFile(repo, "big/weights.bin", content);
+    server.setFileFault(repo, "big/weights.bin", Fault::cutAt(20000));
+    expectHubError([&] { client().snapshot(repo, {"big/*"}); });
+    // 64 KiB of zeros in the middle of the part kept for the next run.
+    const fs::path part = repoFolder() / "big/weights.bin.incomplete";
+    ASSERT_EQ(fs::file_size(part), 100000u);
+    {
+        std::fstream file(part, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(20000);
+        file.write(std::string(65536, '\0').data(), 65536);
+    }
+    server.clearFaults();
+    server.clearRequests();
+    HubApi api = client();
+    RetryLog log;
+    api.setRetryObserver(log.observer());
+    api.snapshot(repo, {"big/*"});
+    EXPECT_EQ(readFile(repoFolder() / "big/weights.bin"), content);
+    const auto requests = server.fileRequests("big/weights.bin");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("range"), "bytes=100000-");
+    EXPECT_EQ(requests[1].header("range"), "") << "the damaged part is not resumed again";
+    ASSERT_EQ(log.notices.size(), 1u);
+    EXPECT_THAT(log.notices[0].reason, HasSubstr("did not match its checksum"));
+}
+
+TEST_F(HubApiTest, AFileThatChangedOnTheServerIsFetchedWholeNotSpliced) {
+    server.addFile(repo, "big/weights.bin", testContent(200000, 8));
+    server.setFileFault(repo, "big/weights.bin", Fault::cutAt(20000));
+    expectHubError([&] { client().snapshot(repo, {"big/*"}); });
+    ASSERT_EQ(fs::file_size(repoFolder() / "big/weights.bin.incomplete"), 100000u);
+
+    // A new commit replaces the file before the next run.
+    const std::string changed = testContent(200000, 9);
+    server.addFile(repo, "big/weights.bin", changed);
+    server.clearFaults();
+    server.clearRequests();
+    client().snapshot(repo, {"big/*"});
+    EXPECT_EQ(readFile(repoFolder() / "big/weights.bin"), changed);
+    const auto requests = server.fileRequests("big/weights.bin");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("range"), "bytes=100000-");
+    EXPECT_NE(requests[0].header("if-range"), "") << "the resumption names the old file's tag";
+    EXPECT_NE(requests[0].target.find("/resolve/" + server.commit(repo) + "/"), std::string::npos)
+        << requests[0].target << ": fetched at the commit the listing was taken at";
+}
+
+TEST_F(HubApiTest, AFileUnlikeItsStatedChecksumIsDeletedAndSaysSo) {
+    const std::string content = testContent(4000, 5);
+    server.addFile(repo, "big/weights.bin", content);
+    server.setRawListing(repo, R"([{"type":"file","path":"big/weights.bin","size":4000,)"
+                               R"("lfs":{"oid":")" +
+                                   std::string(64, 'a') + R"(","size":4000}}])");
+    HubError error = expectHubError([&] { client().snapshot(repo, {"big/*"}); });
+    EXPECT_EQ(error.kind(), HubError::Kind::checksumMismatch) << error.what();
+    EXPECT_THAT(error.what(), HasSubstr("big/weights.bin"));
+    EXPECT_THAT(error.what(), HasSubstr("the file was deleted"));
+    EXPECT_FALSE(fs::exists(repoFolder() / "big/weights.bin"));
+    EXPECT_FALSE(fs::exists(repoFolder() / "big/weights.bin.incomplete"));
+}
+
+TEST_F(HubApiTest, TransientAnswersAreTriedAgainAfterTheWaitTheServerAsks) {
+    server.setListingFault(Fault::withStatus(429).forRequests(1));
+    server.setFileFault(repo, "m1/a.bin", Fault::withStatus(503).askingToWait(1).forRequests(1));
+    HubApi api = client();
+    RetryLog log;
+    api.setRetryObserver(log.observer());
+    api.snapshot(repo, {"m1/a.bin"});
+    EXPECT_EQ(readFile(repoFolder() / "m1/a.bin"), testContent(5000, 1));
+    ASSERT_EQ(log.notices.size(), 2u);
+    EXPECT_EQ(log.notices[0].subject, "the file listing of owner/models");
+    EXPECT_EQ(log.notices[0].reason, "HTTP 429 (Too Many Requests)");
+    EXPECT_EQ(log.notices[1].subject, "m1/a.bin");
+    EXPECT_EQ(log.notices[1].reason, "HTTP 503 (Service Unavailable)");
+    EXPECT_EQ(log.notices[1].wait, std::chrono::seconds(1));
+
+    // A wait longer than a minute ends the run at once, saying so.
+    fs::remove_all(base / "models");
+    server.setFileFault(repo, "m1/a.bin", Fault::withStatus(503).askingToWait(3600));
+    HubError error = expectHubError([&] { client().snapshot(repo, {"m1/a.bin"}); });
+    EXPECT_EQ(error.httpStatus(), 503);
+    EXPECT_THAT(error.what(), HasSubstr("asks to wait 3600 s"));
+    EXPECT_EQ(server.fileRequests("m1/a.bin").size(), 3u) << "one more request, no retry";
+}
+
+TEST_F(HubApiTest, AStallEndsTheAttemptAtTheConfiguredTimeAndARefusedTokenIsToldAsSuch) {
+    server.setFileFault(repo, "m1/a.bin", Fault::stallAt(100));
+    HubError stalled = expectHubError([&] { client().snapshot(repo, {"m1/a.bin"}); });
+    EXPECT_EQ(stalled.kind(), HubError::Kind::network);
+    EXPECT_THAT(stalled.what(), HasSubstr("no data arrived for 1 s"));
+
+    server.setFileFault(repo, "m1/a.bin", Fault::withStatus(401));
+    EXPECT_TRUE(
+        expectHubError([&] { client("hf_refused").snapshot(repo, {"m1/a.bin"}); }).tokenSent());
+    EXPECT_FALSE(expectHubError([&] { client().snapshot(repo, {"m1/a.bin"}); }).tokenSent());
 }
 
 TEST_F(HubApiTest, AServerIgnoringTheRangeGivesTheWholeFile) {
@@ -163,11 +299,11 @@ TEST_F(HubApiTest, FaultsGiveClearErrors) {
          HubError::Kind::httpStatus, 500, "Listing the files of owner/models failed"},
         {"stalled file",
          [](HubTestServer& s) { s.setFileFault(repo, "m1/a.bin", Fault::stallAt(100)); },
-         HubError::Kind::network, 0, "100 bytes received are kept"},
+         HubError::Kind::network, 0, "500 bytes received are kept"},
         {"stalled listing", [](HubTestServer& s) { s.setListingFault(Fault::stallAt(5)); },
          HubError::Kind::network, 0, "Could not list the files of owner/models"},
         {"server down", nullptr, HubError::Kind::network, 0,
-         "Could not list the files of owner/models"},
+         "Could not read the revision main of owner/models"},
         {"malformed listing",
          [](HubTestServer& s) { s.setRawListing(repo, "[{\"type\": \"file\""); },
          HubError::Kind::invalidResponse, 0, "not JSON"},
@@ -241,13 +377,13 @@ TEST_F(HubApiTest, SendsTheTokenAsBearerToTheEndpointOnly) {
         ScopedEnvironment token("HF_TOKEN", "hf_environment");
         client().snapshot(repo, {"m1/a.bin"});
     }
-    ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(server.requests()[1].header("authorization"), "Bearer hf_environment");
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests()[2].header("authorization"), "Bearer hf_environment");
 
     fs::remove_all(base / "models");
     server.clearRequests();
     client().snapshot(repo, {"m1/a.bin"});
-    EXPECT_EQ(server.requests()[1].header("authorization"), "");
+    EXPECT_EQ(server.requests()[2].header("authorization"), "");
 
     // A redirect to another host (a file store) does not take the token along.
     fs::remove_all(base / "models");
@@ -362,6 +498,13 @@ TEST(TreeListingTest, ReadsFilesAndRefusesMalformedListings) {
         {"type":"submodule","path":"ignored"}])"),
               (std::vector<RepoFile>{{"m/config.json", 12}, {"m/w.bin", 123456789012}}));
     EXPECT_TRUE(parseTreeListing("[]").empty());
+    const std::string sha(64, 'A');
+    const std::string blob(40, 'b');
+    const RepoFile stated =
+        parseTreeListing(R"([{"type":"file","size":9,"path":"w","oid":")" + blob +
+                         R"(","lfs":{"oid":")" + sha + R"(","size":9}}])")[0];
+    EXPECT_EQ(stated.sha256, std::string(64, 'a'));
+    EXPECT_EQ(stated.blobId, blob);
 
     for (const char* bad :
          {"", "{}", "nul", "[1]", R"([{"path":"a","size":1}])", R"([{"type":"file","size":1}])",

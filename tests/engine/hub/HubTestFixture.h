@@ -37,11 +37,12 @@ inline std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// Limits that let stall tests finish in about a second.
+// Limits that let stall tests finish in about a second and retries follow at once.
 inline HubTransferLimits quickLimits() {
     HubTransferLimits limits;
     limits.lowSpeedTime = std::chrono::seconds(1);
     limits.connectTimeout = std::chrono::seconds(5);
+    limits.firstRetryWait = std::chrono::milliseconds(20);
     return limits;
 }
 

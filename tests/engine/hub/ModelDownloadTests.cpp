@@ -114,18 +114,19 @@ TEST_F(ModelDownloadTest, NoneOrSeveralMatchesAreUnavailableModels) {
 
 TEST_F(ModelDownloadTest, ClientErrorsPassUnchanged) {
     DebugLogCapture log;
-    server.setListingFault(HubTestServer::FileFault::withStatus(500));
+    // Answers that are not worth another attempt, so the run ends at once.
+    server.setListingFault(HubTestServer::FileFault::withStatus(400));
     try {
         download("small");
         ADD_FAILURE() << "no error";
     } catch (const HubError& error) {
-        EXPECT_EQ(error.httpStatus(), 500);
+        EXPECT_EQ(error.httpStatus(), 400);
         EXPECT_TRUE(log.contains(error.what()));
     }
 
     server.clearFaults();
     server.setFileFault(repo, "openai_whisper-small/AudioEncoder.mlmodelc/model.safetensors",
-                        HubTestServer::FileFault::cutAt(1000));
+                        HubTestServer::FileFault::withStatus(404));
     EXPECT_THROW(download("small"), HubError);
 
     // A listed path that climbs out of the model folder is refused before anything is fetched.

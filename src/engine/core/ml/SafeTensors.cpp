@@ -2,10 +2,13 @@
 
 #include "engine/core/JsonNumbers.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -251,17 +254,28 @@ void SafeTensorsWriter::write(const std::filesystem::path& path) const {
         text.push_back(' ');
     }
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Failures carry the system's cause, so a full disk is told as one.
+    auto cannot = [&path](const char* what) {
+        throw std::filesystem::filesystem_error(what, path,
+                                                std::error_code(errno, std::generic_category()));
+    };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"),
+                                                        std::fclose);
     if (!out) {
-        throw SafeTensorsError("Cannot create " + path.string());
+        cannot("Cannot create");
     }
+    auto put = [&](const void* data, std::size_t size) {
+        if (size > 0 && std::fwrite(data, 1, size, out.get()) != size) {
+            cannot("Cannot write");
+        }
+    };
     uint64_t headerSize = text.size();
     char sizeBytes[8];
     for (int i = 0; i < 8; ++i) {
         sizeBytes[i] = static_cast<char>((headerSize >> (8 * i)) & 0xff);
     }
-    out.write(sizeBytes, 8);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    put(sizeBytes, 8);
+    put(text.data(), text.size());
     for (const auto& entry : entries_) {
         std::vector<std::byte> bytes = entry.producer();
         uint64_t expected =
@@ -270,12 +284,13 @@ void SafeTensorsWriter::write(const std::filesystem::path& path) const {
             throw SafeTensorsError("Tensor " + entry.name + " has " + std::to_string(bytes.size()) +
                                    " bytes, expected " + std::to_string(expected));
         }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        put(bytes.data(), bytes.size());
     }
-    out.flush();
-    if (!out) {
-        throw SafeTensorsError("Cannot write " + path.string());
+    if (std::fflush(out.get()) != 0) {
+        cannot("Cannot write");
+    }
+    if (std::fclose(out.release()) != 0) {
+        cannot("Cannot write");
     }
 }
 

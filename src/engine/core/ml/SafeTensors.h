@@ -75,9 +75,10 @@ public:
              Producer producer);
     void add(const std::string& name, SafeTensorDType dtype, std::vector<int64_t> shape,
              std::vector<std::byte> bytes);
-    // Throws SafeTensorsError when the file cannot be written or a producer returns the wrong
-    // number of bytes, or when a tensor would not start on a multiple of its element size
-    // (add wider element types first). Tensors are written in the order they were added.
+    // Throws SafeTensorsError when a producer returns the wrong number of bytes or a tensor would
+    // not start on a multiple of its element size (add wider element types first), and
+    // std::filesystem::filesystem_error with the system's cause when the file cannot be
+    // written. Tensors are written in the order they were added.
     void write(const std::filesystem::path& path) const;
 
 private:
