@@ -4,6 +4,7 @@
 #include "ScopedEnvironment.h"
 #include "app/ModelProvisioning.h"
 #include "engine/conversion/CheckpointError.h"
+#include "engine/conversion/CheckpointFetch.h"
 #include "engine/conversion/ModelFolderFormat.h"
 #include "engine/core/ml/SafeTensors.h"
 #include "engine/hub/HubApi.h"
@@ -238,6 +239,30 @@ TEST_F(ModelProvisioning, AnInterruptedFetchResumesAndACancelledOneLeavesNoModel
     EXPECT_TRUE(parlet::isCompleteModelFolder(target));
     EXPECT_TRUE(server_.fileRequests(".safetensors").empty());
     EXPECT_EQ(storeEntries(), std::vector<std::string>{"openai_whisper-large-v3-v20240930"});
+}
+
+TEST_F(ModelProvisioning, ACheckpointFetchedWholeBeforeIsConvertedWithoutNetwork) {
+    serve("openai/whisper-small", generate("checkpoint", "--layout checkpoint --seed 3"));
+    // A run that fetched everything and was interrupted before converting.
+    const fs::path staging = store_ / ".openai_whisper-small.checkpoint";
+    parlet::HubApi hub(staging, std::nullopt, server_.endpoint());
+    parlet::fetchCheckpoint(hub, "openai/whisper-small", staging / "files", {}, cancellation_);
+
+    sources_.endpoint = HubTestServer::unusedEndpoint();
+    const auto folder = vendra::provisionModel(
+        WhisperModel::small, modelFolder(WhisperModel::small), {}, cancellation_, sources_);
+    EXPECT_EQ(tensorBytes(folder / "TextDecoder.mlmodelc"),
+              tensorBytes(generate("native", "--seed 3") / "TextDecoder.mlmodelc"));
+    EXPECT_EQ(storeEntries(), std::vector<std::string>{"openai_whisper-small"});
+
+    // Without the whole checkpoint, no connection is still an error.
+    fs::remove_all(modelFolder(WhisperModel::small));
+    parlet::fetchCheckpoint(hub, "openai/whisper-small", staging / "files", {}, cancellation_);
+    fs::resize_file(staging / "files" / "model.safetensors", 1000);
+    EXPECT_THROW(vendra::provisionModel(WhisperModel::small, modelFolder(WhisperModel::small), {},
+                                        cancellation_, sources_),
+                 parlet::HubError);
+    EXPECT_FALSE(fs::exists(modelFolder(WhisperModel::small)));
 }
 
 TEST_F(ModelProvisioning, RefusesARepositoryWithoutUsableWeightsOrWithAFaultyTensor) {

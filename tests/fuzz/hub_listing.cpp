@@ -1,7 +1,9 @@
-// The model repository's file listing and its paging header: read or refused with HubError; a
-// path the client accepts as safe never leads outside the folder it is stored in.
+// The model repository's file listing, its paging header and a revision's answer: read or
+// refused with HubError; a path the client accepts as safe never leads outside the folder it is
+// stored in; a commit is always a digest.
 
 #include "FuzzSupport.h"
+#include "engine/hub/FileDigest.h"
 #include "engine/hub/HubApi.h"
 
 #include <filesystem>
@@ -31,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const parlet::HubError& error) {
         fuzz::require(error.kind() == parlet::HubError::Kind::invalidResponse, error.what());
+    }
+    if (std::optional<std::string> commit = parlet::parseRevisionCommit(text)) {
+        fuzz::require(parlet::isHexDigest(*commit, 40), "a commit that is no digest: " + *commit);
+        sum += commit->size();
     }
     if (std::optional<std::string> next = parlet::nextPageLink(text)) {
         fuzz::require(text.find(*next) != std::string_view::npos, "link not taken from the header");

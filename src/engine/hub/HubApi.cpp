@@ -274,15 +274,12 @@ std::string HubApi::resolveRevision(std::string_view repo, std::string_view revi
                            " from " + url,
                        answer.status(), token_.has_value());
     }
-    const auto document = nlohmann::json::parse(answer.body(), nullptr, false);
-    const auto sha = document.is_object() ? document.find("sha") : document.end();
-    if (!document.is_object() || sha == document.end() || !sha->is_string() ||
-        !isHexDigest(sha->get_ref<const std::string&>(), 40)) {
-        throw HubError(HubError::Kind::invalidResponse, "The revision " + std::string(revision) +
-                                                            " of " + std::string(repo) + " from " +
-                                                            url + " names no commit");
+    if (auto commit = parseRevisionCommit(answer.body())) {
+        return *commit;
     }
-    return sha->get<std::string>();
+    throw HubError(HubError::Kind::invalidResponse, "The revision " + std::string(revision) +
+                                                        " of " + std::string(repo) + " from " +
+                                                        url + " names no commit");
 }
 
 std::vector<RepoFile> HubApi::listFiles(std::string_view repo, std::string_view revision,

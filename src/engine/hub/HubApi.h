@@ -230,6 +230,10 @@ private:
 // when the text is not such an array or a file entry lacks a text path or a non-negative size.
 std::vector<RepoFile> parseTreeListing(std::string_view json);
 
+// The commit of a revision answer ({"sha": 40 hex digits, …}) in lower case; nothing when the
+// text is not such an answer.
+std::optional<std::string> parseRevisionCommit(std::string_view json);
+
 // The target of the rel="next" link of an HTTP Link header value, if there is one.
 std::optional<std::string> nextPageLink(std::string_view linkHeader);
 

@@ -63,13 +63,13 @@ bool relationIsNext(std::string_view parameters) {
     return false;
 }
 
-// The "oid" of an entry when it is a hex digest of the given length, in lower case; anything
-// else (absent, another type, a placeholder) states no checksum.
-std::string digest(const nlohmann::json* object, std::size_t hexLength) {
+// The member `key` of an entry when it is a hex digest of the given length, in lower case;
+// anything else (absent, another type, a placeholder) states no checksum.
+std::string digest(const nlohmann::json* object, std::size_t hexLength, const char* key = "oid") {
     if (!object || !object->is_object()) {
         return {};
     }
-    auto oid = object->find("oid");
+    auto oid = object->find(key);
     if (oid == object->end() || !oid->is_string() ||
         !isHexDigest(oid->get_ref<const std::string&>(), hexLength)) {
         return {};
@@ -134,6 +134,15 @@ std::vector<RepoFile> parseTreeListing(std::string_view json) {
         files.push_back(std::move(file));
     }
     return files;
+}
+
+std::optional<std::string> parseRevisionCommit(std::string_view json) {
+    const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return std::nullopt;
+    }
+    const std::string commit = digest(&document, 40, "sha");
+    return commit.empty() ? std::nullopt : std::optional<std::string>(commit);
 }
 
 std::optional<std::string> nextPageLink(std::string_view linkHeader) {

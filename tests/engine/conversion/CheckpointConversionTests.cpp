@@ -5,6 +5,7 @@
 #include "engine/conversion/ModelFolderFormat.h"
 #include "engine/core/ml/Float16.h"
 #include "engine/core/ml/MLModelLoading.h"
+#include "engine/records/DiskSpace.h"
 #include "engine/tokenizer/WhisperTokenizerWrapper.h"
 
 #include <bit>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -522,6 +524,61 @@ TEST(CheckpointConversion, ReportsRisingProgressAndLeavesNothingWhenCancelledOrT
                   std::string::npos)
             << "temporary folder left behind: " << entry.path();
     }
+}
+
+TEST(CheckpointConversion, WorkingFoldersOfEndedConversionsGoAndALiveOnesStays) {
+    const auto checkpoint = generate("abandoned", smallDims + " --layout checkpoint");
+    const auto out = scratch("abandoned-out");
+    // A process that has ended, and one that still runs (the test's parent).
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const fs::path abandoned =
+        out.parent_path() / (".other-model.converting-" + std::to_string(ended));
+    const fs::path running =
+        out.parent_path() / (".other-model.converting-" + std::to_string(getppid()));
+    for (const fs::path& folder : {abandoned, running}) {
+        fs::create_directories(folder / "AudioEncoder.mlmodelc");
+        writeText(folder / "AudioEncoder.mlmodelc" / "model.safetensors", std::string(4096, 'x'));
+    }
+    parlet::convertCheckpoint(checkpoint, out);
+    EXPECT_TRUE(parlet::isCompleteModelFolder(out));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(running)) << "a live conversion's folder is never touched";
+    fs::remove_all(running);
+}
+
+TEST(CheckpointConversion, AFullDiskIsToldAsOneAndSpaceIsCheckedFirst) {
+    // Writing to /dev/full fails as a full disk does.
+    try {
+        parlet::writeJsonFile("/dev/full", json{{"a", 1}});
+        ADD_FAILURE() << "written";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+    }
+    SafeTensorsWriter writer;
+    writer.add("t", SafeTensorDType::F32, {4096}, std::vector<std::byte>(4 * 4096));
+    try {
+        writer.write("/dev/full");
+        ADD_FAILURE() << "written";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+    }
+
+    const auto folder = scratch("space");
+    fs::create_directories(folder);
+    try {
+        parlet::requireFreeSpace(folder / "not-yet" / "model", int64_t{1} << 60, "the model");
+        ADD_FAILURE() << "an exabyte fits";
+    } catch (const parlet::DiskSpaceError& error) {
+        EXPECT_EQ(error.neededBytes(), int64_t{1} << 60);
+        EXPECT_EQ(error.freeBytes(), *parlet::freeBytes(folder));
+        EXPECT_EQ(error.subject(), "the model");
+    }
+    EXPECT_NO_THROW(parlet::requireFreeSpace(folder, 1 << 20, "a megabyte"));
 }
 
 #ifdef VENDRA_CONVERT

@@ -519,6 +519,17 @@ TEST(TreeListingTest, ReadsFilesAndRefusesMalformedListings) {
     }
 }
 
+TEST(TreeListingTest, ReadsTheCommitOfARevision) {
+    const std::string commit(40, 'c');
+    EXPECT_EQ(parseRevisionCommit(R"({"id":"a/b","sha":")" + std::string(40, 'C') + "\"}"), commit);
+    for (const std::string& bad :
+         {std::string("{}"), std::string("[]"), std::string("nul"), std::string(R"({"sha":7})"),
+          R"({"sha":")" + std::string(39, 'c') + "\"}",
+          R"({"sha":")" + std::string(39, 'c') + "g\"}"}) {
+        EXPECT_EQ(parseRevisionCommit(bad), std::nullopt) << bad;
+    }
+}
+
 TEST(TreeListingTest, FindsTheNextPageLink) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {R"(<https://h/api/models/a/b/tree/main?cursor=x>; rel="next")",
