@@ -1,5 +1,6 @@
 #ifdef VENDRA_MODEL_GENERATOR
 
+#include "StepGate.h"
 #include "decoding/TranscribeTaskFakes.h"
 #include "engine/Parlet.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@
 
 using namespace parlet;
 using korvan::ModelState;
+using parlet::testing::ReportCounter;
+using parlet::testing::StepGate;
 
 namespace {
 
@@ -258,15 +262,27 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
     // Declared before the engine: progress callbacks may still run until its decoder is gone.
     std::mutex mutex;
     std::vector<std::pair<int64_t, double>> reports; // chunk, fraction seen by its callback
+    ReportCounter counter;
     Parlet engine(configFor(*folder));
+    // The step after a window's first sampled token waits for the first report to arrive, so
+    // that report comes while the first batch still decodes, however late its thread runs.
+    engine.textDecoder()->setLogitsFilters({std::make_shared<StepGate>(
+        engine.tokenizer()->specialTokens().endToken, 2, [&](std::size_t sampled) {
+            if (sampled == 1) {
+                counter.waitBeyond(0);
+            }
+        })});
     DecodingOptions options = quickOptions();
     options.chunkingStrategy = ChunkingStrategy::vad;
     // Two workers at a time: chunks 2 and 3 start once 0 and 1 are done, chunk 4 once four are.
     options.concurrentWorkerCount = 2;
     const TranscriptionResults results =
         engine.transcribe(samples, options, [&](const TranscriptionProgress& progress) {
-            std::lock_guard lock(mutex);
-            reports.emplace_back(progress.windowId, engine.progress()->fractionCompleted());
+            {
+                std::lock_guard lock(mutex);
+                reports.emplace_back(progress.windowId, engine.progress()->fractionCompleted());
+            }
+            counter.reported();
             return std::optional<bool>();
         });
 
@@ -299,8 +315,8 @@ TEST_F(ParletWithGeneratedModel, LongInputIsCutInItsPausesAndResultsLandOnItsTim
     }
     EXPECT_GT(words, 0u);
     // Progress counts finished chunks: it never falls, and a chunk's callbacks see at least the
-    // chunks of the batches before its own. Which chunks emit tokens depends on the random
-    // weights, so only the first and some later batch are required to report.
+    // chunks of the batches before its own; every chunk reports (the gate keeps each window
+    // from ending at its first token).
     std::lock_guard lock(mutex);
     ASSERT_FALSE(reports.empty());
     double previous = 0;
@@ -467,21 +483,34 @@ TEST_F(ParletWithGeneratedModel, ShortOrUnchunkedInputsRunAsOneTask) {
 TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndOffsets) {
     ParletConfig config = configFor(*folder);
     auto extractor = std::make_shared<HookedFeatureExtractor>();
-    std::atomic<int> running{0};
-    std::atomic<int> mostAtOnce{0};
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    int running = 0;
+    int entered = 0;
+    int mostAtOnce = 0;
+    int bound = 2;
+    // The k-th window's feature extraction waits until the whole group of `bound` windows it
+    // belongs to has arrived (the last group may be smaller), so the largest number at once is
+    // the bound whatever the machine's load; a minute without that fails the count instead of
+    // hanging.
     extractor->hook = [&](const korvan::MLMultiArray&) {
-        const int now = ++running;
-        int seen = mostAtOnce.load();
-        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_lock lock(gateMutex);
+        ++running;
+        const int index = ++entered;
+        mostAtOnce = std::max(mostAtOnce, running);
+        const int groupEnd = std::min(5, ((index - 1) / bound + 1) * bound);
+        gateChanged.notify_all();
+        gateChanged.wait_for(lock, std::chrono::minutes(1), [&] { return entered >= groupEnd; });
         --running;
     };
     config.featureExtractor = extractor;
     std::mutex mutex;
+    std::condition_variable reported;
     std::set<int64_t> windowIds;
     std::vector<int64_t> seeks;
     Parlet engine(config);
+    engine.textDecoder()->setLogitsFilters(
+        {std::make_shared<StepGate>(engine.tokenizer()->specialTokens().endToken, 2)});
     std::vector<std::vector<float>> inputs(5, std::vector<float>(16000 * 2, 0.0f));
     std::vector<std::span<const float>> arrays;
     for (auto& input : inputs) {
@@ -501,8 +530,11 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
     const auto outcomes = engine.transcribeWithOptions(
         arrays, std::vector<std::optional<DecodingOptions>>(5, options), offsets,
         [&](const TranscriptionProgress& progress) {
-            std::lock_guard lock(mutex);
-            windowIds.insert(progress.windowId);
+            {
+                std::lock_guard lock(mutex);
+                windowIds.insert(progress.windowId);
+            }
+            reported.notify_all();
             return std::optional<bool>();
         });
 
@@ -512,18 +544,10 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
     }
     EXPECT_EQ(mostAtOnce, 2);
     {
-        // Progress callbacks run on the decoder's own thread and may arrive a little later.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                std::lock_guard lock(mutex);
-                if (windowIds.size() == 5) {
-                    break;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::lock_guard lock(mutex);
+        // Every window reports (the gate keeps each from ending at once), on the decoder's
+        // low-priority thread, possibly after the run has returned.
+        std::unique_lock lock(mutex);
+        reported.wait_for(lock, std::chrono::minutes(1), [&] { return windowIds.size() == 5; });
         EXPECT_EQ(windowIds, (std::set<int64_t>{0, 1, 2, 3, 4}));
         ASSERT_FALSE(seeks.empty());
         for (int64_t seek : seeks) {
@@ -533,7 +557,12 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
 
     // Without a bound every input runs at once.
     options.concurrentWorkerCount = 0;
-    mostAtOnce = 0;
+    {
+        std::lock_guard lock(gateMutex);
+        mostAtOnce = 0;
+        entered = 0;
+        bound = 5;
+    }
     engine.transcribeWithResults(arrays, options);
     EXPECT_EQ(mostAtOnce, 5);
 
