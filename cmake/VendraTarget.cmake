@@ -5,7 +5,9 @@
 function(vendra_configure_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -march=x86-64-v3)
     if(VENDRA_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+        # -O1 -g1, as sanitizer builds usually are: the checks need no more, and the build
+        # takes half the time of -O2 -g.
+        target_compile_options(${target} PRIVATE -O1 -g1 -fsanitize=address,undefined
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
@@ -26,6 +28,9 @@ function(vendra_library target)
     endforeach()
     add_library(${target} STATIC ${sources})
     vendra_configure_target(${target})
+    # Parsed once per library instead of once per file.
+    target_precompile_headers(${target} PRIVATE <filesystem> <functional> <map> <memory>
+                              <optional> <string> <vector> <nlohmann/json.hpp>)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -42,6 +47,10 @@ function(vendra_test target)
     add_executable(${target} ${sources})
     vendra_configure_target(${target})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # GoogleTest's and GoogleMock's headers are most of what a test file parses.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+                              <functional> <map> <memory> <optional> <string> <vector>
+                              <nlohmann/json.hpp>)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

@@ -7,7 +7,8 @@
 #   --build-only    build the targets and stop
 #   TARGET          names as in tests/fuzz (srt, zip, ...); all targets when none is given
 #
-# One process at a time, each single-threaded, so that the run shares a small machine. New
+# One process at a time, each single-threaded, so that the run shares a small machine. This build
+# uses no precompiled headers, so that one build still proves every file includes what it uses. New
 # inputs go to build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET; a crash input
 # worth keeping belongs in tests/fuzz/regressions/TARGET once its fault is fixed.
 set -euo pipefail
@@ -46,7 +47,8 @@ for target in "${targets[@]}"; do
 done
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVENDRA_FUZZ=ON -DVENDRA_SANITIZE=ON \
-    -DVENDRA_BUILD_TESTS=OFF -DVENDRA_BUILD_TOOLS=OFF -- "${build_targets[@]}"
+    -DVENDRA_BUILD_TESTS=OFF -DVENDRA_BUILD_TOOLS=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    -- "${build_targets[@]}"
 if $build_only; then
     exit 0
 fi

@@ -20,8 +20,10 @@ std::filesystem::path generatedTestModel() {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("transcribe-task-model-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    const std::string command = std::string(VENDRA_MODEL_GENERATOR) + " --out " + folder.string() +
-                                " --preset test --seed 11 > /dev/null";
+    std::string command = VENDRA_MODEL_GENERATOR;
+    command.append(" --out ")
+        .append(folder.string())
+        .append(" --preset test --seed 11 > /dev/null");
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return folder;
 }
