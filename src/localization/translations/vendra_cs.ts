@@ -685,7 +685,7 @@
     </message>
     <message id="errNotAProject">
         <source>This file is not a Vendra project, or it is damaged.</source>
-        <translation>Tento soubor není projekt Vendry, nebo je poškozený.</translation>
+        <translation>Tento soubor není projekt Vendra, nebo je poškozený.</translation>
     </message>
     <message id="errOutOfMemory">
         <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>

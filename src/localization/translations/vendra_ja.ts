@@ -641,7 +641,7 @@
     </message>
     <message id="errNoConnection">
         <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
-        <translation>モデルのダウンロード元サーバーに接続できませんでした。インターネット接続を確認して、もう一度お試しください。</translation>
+        <translation>Vendra はモデルのダウンロード元サーバーに接続できませんでした。インターネット接続を確認して、もう一度お試しください。</translation>
     </message>
     <message id="errServerStatusFmt">
         <source>The model server refused the download (error %d). Try again later.</source>
@@ -661,7 +661,7 @@
     </message>
     <message id="errNoPermission">
         <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
-        <translation>このファイルまたはフォルダーを使用する権限がありません。アクセス権を確認するか、別の場所を選んでください。</translation>
+        <translation>Vendra にはこのファイルまたはフォルダーを使用する権限がありません。アクセス権を確認するか、別の場所を選んでください。</translation>
     </message>
     <message id="errFileMissing">
         <source>The file or folder no longer exists. It may have been moved or deleted.</source>
@@ -713,7 +713,7 @@
     </message>
     <message id="downloadConfirmMessageFmt">
         <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
-        <translation>%@ はまだこのコンピュータにありません。%@ をダウンロードし、ディスクを %@ 使用します。</translation>
+        <translation>%@ はまだこのコンピュータにありません。Vendra は %@ をダウンロードし、ディスクを %@ 使用します。</translation>
     </message>
     <message id="downloadButton">
         <source>Download</source>
