@@ -19,6 +19,8 @@ namespace {
 
 QLabel* heading() {
     auto* label = new QLabel;
+    // Long headings (Polish, German) wrap instead of being cut at the panel's edge.
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
