@@ -146,7 +146,51 @@ namespace vendra {
     X(pause)                                                                                       \
     X(filterMedia)                                                                                 \
     X(filterSRT)                                                                                   \
-    X(filterProject)
+    X(filterProject)                                                                               \
+    X(moveCueTitle)                                                                                \
+    X(startAfterEndMessageFmt)                                                                     \
+    X(endBeforeStartMessageFmt)                                                                    \
+    X(moveCueButton)                                                                               \
+    X(pastVideoEndTitle)                                                                           \
+    X(pastVideoEndMessageFmt)                                                                      \
+    X(endAtVideoEndButton)                                                                         \
+    X(timeFormatHint)                                                                              \
+    X(replaceWorkTitle)                                                                            \
+    X(replaceWorkMessage)                                                                          \
+    X(restoreWorkTitle)                                                                            \
+    X(restoreWorkMessageFmt)                                                                       \
+    X(restoreButton)                                                                               \
+    X(discardButton)                                                                               \
+    X(overlapHelpFmt)                                                                              \
+    X(durationHelp)                                                                                \
+    X(durationShortFmt)                                                                            \
+    X(durationLongFmt)                                                                             \
+    X(lineTooLongFmt)                                                                              \
+    X(tooManyLinesFmt)                                                                             \
+    X(rulesNoteImported)                                                                           \
+    X(resegmentButton)                                                                             \
+    X(errNoConnection)                                                                             \
+    X(errServerStatusFmt)                                                                          \
+    X(errDownloadDamaged)                                                                          \
+    X(errModelDamaged)                                                                             \
+    X(errDiskFull)                                                                                 \
+    X(errNoPermission)                                                                             \
+    X(errFileMissing)                                                                              \
+    X(errIsFolder)                                                                                 \
+    X(errMediaMissing)                                                                             \
+    X(errMediaUnreadable)                                                                          \
+    X(errNoAudio)                                                                                  \
+    X(errNotAProject)                                                                              \
+    X(errOutOfMemory)                                                                              \
+    X(errRecognition)                                                                              \
+    X(errUnexpected)                                                                               \
+    X(detailsButton)                                                                               \
+    X(statusConnecting)                                                                            \
+    X(downloadConfirmTitle)                                                                        \
+    X(downloadConfirmMessageFmt)                                                                   \
+    X(downloadButton)                                                                              \
+    X(modelSizesFmt)                                                                               \
+    X(modelOnDiskFmt)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

@@ -23,8 +23,9 @@ QStringList placeholders(const QString& text) {
 }
 
 TEST(TextTable, EveryKeyHasATextInEveryLanguageWithTheEnglishPlaceholdersInOrder) {
-    // The 124 texts of the editor and its dialogs, and 13 of the window's menus, player and panels.
-    ASSERT_EQ(allTextKeys.size(), 137u);
+    // The texts of the editor and its dialogs, of the window's menus, player and panels, and of
+    // what it says about failures, recovery and the rules.
+    ASSERT_EQ(allTextKeys.size(), 181u);
     const Strings english(AppLanguage::english);
     for (AppLanguage language : concreteLanguages) {
         const Strings strings(language);

@@ -5,6 +5,7 @@
 #include "ui/cues/CueTableView.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(CueTableTest, TimeFieldCommitsOnFocusLossClampedAndRoundedWithOneUndoStep) {
+TEST_F(CueTableTest, AStartPastTheEndAsksBeforeMovingTheCueAndEveryCommitIsOneUndoStep) {
     seed({cue(1.0, 10.0, "jedna"), cue(12.0, 14.0, "dva")});
 
     auto* start = edit<TimeField>(0, CueTableModel::start);
@@ -51,20 +52,39 @@ TEST_F(CueTableTest, TimeFieldCommitsOnFocusLossClampedAndRoundedWithOneUndoStep
     EXPECT_EQ(start->text(), "00:00:01,000");
     start->selectAll();
     QTest::keyClicks(start, "1:00:00");
+    answerNextAlert("Cancel");
     leave();
 
-    // After the end, the start stops 0.1 s before it.
-    EXPECT_DOUBLE_EQ(state->cues()[0].start, 9.9);
-    EXPECT_EQ(shown(0, CueTableModel::start), "00:00:09,900");
+    // After the end: the user is asked, and cancelling leaves the cue as it was.
+    ASSERT_TRUE(waitUntil([&] { return !alertButtons.isEmpty(); }));
+    EXPECT_EQ(alertButtons, (QStringList{"Move Subtitle", "Cancel"}));
+    EXPECT_TRUE(alertText.contains("01:00:00,000")) << alertText.toStdString();
+    EXPECT_DOUBLE_EQ(state->cues()[0].start, 1.0);
+    EXPECT_DOUBLE_EQ(state->cues()[0].end, 10.0);
+    EXPECT_EQ(shown(0, CueTableModel::start), "00:00:01,000");
+    EXPECT_EQ(window->undoStack().count(), 0);
+
+    // Moving keeps its length of 9 s, as one undo step.
+    start = edit<TimeField>(0, CueTableModel::start);
+    ASSERT_NE(start, nullptr);
+    start->selectAll();
+    QTest::keyClicks(start, "0:00:20");
+    alertButtons.clear();
+    answerNextAlert("Move Subtitle");
+    QTest::keyClick(start, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return state->cues()[1].lines[0] == "jedna"; }));
+    EXPECT_DOUBLE_EQ(state->cues()[1].start, 20.0);
+    EXPECT_DOUBLE_EQ(state->cues()[1].end, 29.0);
     EXPECT_EQ(window->undoStack().count(), 1);
     EXPECT_TRUE(state->hasUnsavedChanges());
+}
 
-    // Entering and leaving without typing commits the shown time again: one more step, and a
-    // time finer than a millisecond becomes whole milliseconds.
+TEST_F(CueTableTest, EnteringAndLeavingATimeFieldCommitsTheShownTimeAgain) {
+    // One undo step, and a time finer than a millisecond becomes whole milliseconds.
     seed({cue(1.23456, 3.0, "jedna")});
     ASSERT_NE(edit<TimeField>(0, CueTableModel::start), nullptr);
     leave();
-    EXPECT_DOUBLE_EQ(state->cues()[0].start, 1.235);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(state->cues()[0].start - 1.235) < 1e-9; }));
     EXPECT_EQ(window->undoStack().count(), 1);
 }
 
@@ -107,13 +127,16 @@ TEST_F(CueTableTest, UnreadableTimeBeepsFlashesRedAndCommitsNothing) {
               SymbolColors::failure());
     ASSERT_TRUE(waitUntil([&] { return shown(0, CueTableModel::end) == "00:00:03,000"; },
                           std::chrono::seconds(3)));
+    // The control bar says what a time looks like.
+    EXPECT_EQ(window->cueTable().notice().toolTip(),
+              "Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.");
 
     EXPECT_EQ(state->cues(), before);
     EXPECT_EQ(window->undoStack().count(), 0);
     EXPECT_FALSE(state->hasUnsavedChanges());
 }
 
-TEST_F(CueTableTest, TextFieldCommitsOnlyChangedTextAndShowsItReBroken) {
+TEST_F(CueTableTest, TextFieldCommitsOnlyChangedTextAndKeepsTheTypedLines) {
     seed({cue(1.0, 3.0, "jedna")});
 
     ASSERT_NE(edit<CueTextField>(0, CueTableModel::text), nullptr);
@@ -121,7 +144,7 @@ TEST_F(CueTableTest, TextFieldCommitsOnlyChangedTextAndShowsItReBroken) {
     EXPECT_EQ(window->undoStack().count(), 0);
     EXPECT_FALSE(state->hasUnsavedChanges());
 
-    // Two short lines that fit one line under the rules become one line.
+    // Two lines typed stay two lines, even where one line would fit.
     auto* text = edit<CueTextField>(0, CueTableModel::text);
     ASSERT_NE(text, nullptr);
     text->selectAll();
@@ -130,11 +153,53 @@ TEST_F(CueTableTest, TextFieldCommitsOnlyChangedTextAndShowsItReBroken) {
     QTest::keyClicks(text, "lampa");
     EXPECT_EQ(text->text(), "ahoj\nlampa");
     QTest::keyClick(text, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] {
-        return state->cues()[0].lines.size() == 1 && state->cues()[0].lines[0] == "ahoj lampa";
-    }));
-    EXPECT_EQ(shown(0, CueTableModel::text), "ahoj lampa");
+    ASSERT_TRUE(waitUntil([&] { return state->cues()[0].lines.size() == 2; }));
+    EXPECT_EQ(state->cues()[0].lines, (std::vector<std::string>{"ahoj", "lampa"}));
+    EXPECT_EQ(shown(0, CueTableModel::text), "ahoj\nlampa");
     EXPECT_EQ(window->undoStack().count(), 1);
+}
+
+TEST_F(CueTableTest, OverlapsAndOverlongLinesAreMarkedWithTheReason) {
+    const std::string longLine(85, 'a');
+    seed({cue(10, 13, "čtyři"), cue(14, 18, "pět"), cue(17, 21, "šest"), cue(22, 25, longLine),
+          cue(26, 29, "jeden\ndva\ntři")});
+    state->updateCueText(state->cues()[4].id, "jeden\ndva\ntři");
+    const auto caution = [&](int row, CueTableModel::Column column) {
+        return cell(row, column).data(Qt::ForegroundRole).value<QBrush>().color() ==
+               SymbolColors::caution();
+    };
+    const auto tip = [&](int row, CueTableModel::Column column) {
+        return cell(row, column).data(Qt::ToolTipRole).toString().toStdString();
+    };
+    for (CueTableModel::Column column :
+         {CueTableModel::number, CueTableModel::start, CueTableModel::end}) {
+        EXPECT_FALSE(caution(0, column));
+        EXPECT_TRUE(caution(1, column));
+        EXPECT_TRUE(caution(2, column));
+        EXPECT_FALSE(caution(3, column));
+    }
+    EXPECT_EQ(tip(1, CueTableModel::start), "On screen at the same time as subtitle 3 "
+                                            "(00:00:17,000 – 00:00:21,000): their times overlap.");
+    EXPECT_EQ(tip(2, CueTableModel::number), "On screen at the same time as subtitle 2 "
+                                             "(00:00:14,000 – 00:00:18,000): their times overlap.");
+    EXPECT_EQ(tip(0, CueTableModel::start), "");
+
+    EXPECT_FALSE(caution(0, CueTableModel::text));
+    EXPECT_TRUE(caution(3, CueTableModel::text));
+    EXPECT_EQ(tip(3, CueTableModel::text), "Line 1 has 85 characters; the rules allow 42.");
+    EXPECT_TRUE(caution(4, CueTableModel::text));
+    EXPECT_EQ(tip(4, CueTableModel::text), "3 lines; the rules allow 2.");
+
+    // Longer lines allowed by the rules: no longer marked, at once.
+    SegmentationSettings rules = state->settings();
+    rules.maxLineLength = 90;
+    state->setSettings(rules);
+    EXPECT_FALSE(caution(3, CueTableModel::text));
+
+    // Moving a cue apart ends its overlap.
+    state->updateCueEnd(state->cues()[1].id, 16.5);
+    EXPECT_FALSE(caution(1, CueTableModel::start));
+    EXPECT_FALSE(caution(2, CueTableModel::start));
 }
 
 TEST_F(CueTableTest, LengthAndReadingSpeedAreColouredByTheRules) {
@@ -152,6 +217,12 @@ TEST_F(CueTableTest, LengthAndReadingSpeedAreColouredByTheRules) {
     EXPECT_FALSE(coloured(2, CueTableModel::duration)); // 7.04 s
     EXPECT_TRUE(coloured(3, CueTableModel::duration));  // 7.06 s
     EXPECT_EQ(shown(1, CueTableModel::duration), "0.9 s");
+    // The orange says why.
+    EXPECT_EQ(cell(1, CueTableModel::duration).data(Qt::ToolTipRole).toString().toStdString(),
+              "Shorter than the rules’ minimum of 1.0 s — hard to read in time.");
+    EXPECT_EQ(cell(3, CueTableModel::duration).data(Qt::ToolTipRole).toString().toStdString(),
+              "Longer than the rules’ maximum of 7.0 s.");
+    EXPECT_EQ(cell(0, CueTableModel::duration).data(Qt::ToolTipRole).toString(), "Length");
 
     EXPECT_EQ(shown(4, CueTableModel::cps), "inf");
     EXPECT_EQ(colour(4, CueTableModel::cps), SymbolColors::failure());

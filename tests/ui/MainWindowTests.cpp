@@ -125,6 +125,55 @@ TEST_F(WindowTest, TheWindowIsNeverNarrowerThanItsPanes) {
     EXPECT_GE(window->centralWidget()->height(), 480);
 }
 
+// However long a message, the window keeps its size; the message is cut off in the status line
+// and shown whole in its tooltip and behind the details button. Without the rules panel the
+// editor fits a screen 1024 pixels wide.
+TEST_F(WindowTest, AMessageNeverChangesTheWindowsSize) {
+    seed({cue(1, 2, "a")});
+    state->setShowSettings(false);
+    window->resize(1024, 700);
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(window->width(), 1024);
+    const int minimum = window->minimumSizeHint().width();
+
+    const QString longMessage =
+        QStringLiteral("Could not list the files of openai/whisper-large-v3-turbo at "
+                       "https://huggingface.co/api/models/openai/whisper-large-v3-turbo/tree/main"
+                       "?recursive=true: Could not resolve host: huggingface.co ")
+            .repeated(3);
+    for (int i = 0; i < 3; ++i) {
+        state->setPhase(TranscriptionPhase::failed(longMessage.toStdString() + std::to_string(i)));
+        QApplication::processEvents();
+        EXPECT_EQ(window->width(), 1024);
+        EXPECT_EQ(window->minimumSizeHint().width(), minimum);
+    }
+    StatusLine& line = window->statusLine();
+    EXPECT_TRUE(line.phaseLabel().isElided());
+    EXPECT_EQ(line.phaseLabel().toolTip(), longMessage + "2");
+    EXPECT_TRUE(line.detailsButton().isVisible());
+    EXPECT_LE(line.phaseLabel().geometry().right(), line.width());
+
+    state->setPhase(TranscriptionPhase::done());
+    EXPECT_FALSE(line.detailsButton().isVisible());
+}
+
+TEST_F(WindowTest, TheRulesPanelSaysWhatTheRulesDoToImportedCues) {
+    SettingsSidebar& sidebar = window->sidebar();
+    seed({cue(1, 2, "importováno")});
+    EXPECT_TRUE(sidebar.rulesNote().text().startsWith("These subtitles were not transcribed here"));
+    EXPECT_TRUE(sidebar.resegmentButton().isVisibleTo(&sidebar));
+    sidebar.resegmentButton().click();
+    EXPECT_EQ(window->undoStack().count(), 1);
+
+    Project transcribed;
+    transcribed.cues = {cue(1, 2, "slovo")};
+    transcribed.words = {{"slovo", 1, 2}};
+    state->load(transcribed, path("words.vendra"));
+    EXPECT_TRUE(sidebar.rulesNote().text().startsWith("Changing a rule makes the transcribed"));
+    EXPECT_FALSE(sidebar.resegmentButton().isVisibleTo(&sidebar));
+}
+
 TEST_F(WindowTest, MissingVideoShowsTheEditorWithTheNoteAndNoPreview) {
     Project project;
     project.cues = {cue(1, 2, "a")};
@@ -163,7 +212,7 @@ TEST_F(WindowTest, LanguageSwitchChangesEveryVisibleTextAtOnce) {
     QApplication::processEvents();
     EXPECT_EQ(window->fileMenu().title(), "Soubor");
     EXPECT_EQ(window->action("saveProject").text(), "Uložit projekt");
-    EXPECT_EQ(window->exportButton().toolTip(), "Exportovat titulky jako SRT pro Final Cut Pro");
+    EXPECT_EQ(window->exportButton().toolTip(), "Exportovat titulky jako SRT pro váš video editor");
     EXPECT_EQ(window->dropZone().title().text(), "Přetáhni sem video (nebo audio)");
     EXPECT_EQ(window->statusLine().phaseLabel().text(), "Hotovo — 1 titulků");
     EXPECT_EQ(window->sidebar().ruleLabel(0).text(), "Max. znaků na řádek: 42");

@@ -1,4 +1,5 @@
 #include "WindowTest.h"
+#include "ui/preview/OverlayLayout.h"
 #include "ui/preview/PlayerPane.h"
 #include "ui/preview/SubtitleOverlay.h"
 #include "ui/settings/AppSettingsWindow.h"
@@ -59,8 +60,9 @@ TEST_F(WindowTest, RuleSteppersStayInRangeAndReSegmentAtOnce) {
     EXPECT_GE(before, state->cues().size());
 }
 
-TEST_F(WindowTest, OverlayShowsTheCueAtThePositionAtTheChosenSize) {
+TEST_F(WindowTest, OverlayShowsTheCuesAtThePositionInTheirLinesAtTheChosenSize) {
     seed({cue(1.0, 2.0, "první"), cue(1.5, 3.0, "druhý"), cue(4.0, 5.0, "horní\ndolní")});
+    state->updateCueText(state->cues()[2].id, "horní\ndolní");
     PlayerPane& pane = window->playerPane();
     ASSERT_NE(state->player(), nullptr);
     EXPECT_FALSE(pane.overlay().isVisible());
@@ -68,38 +70,68 @@ TEST_F(WindowTest, OverlayShowsTheCueAtThePositionAtTheChosenSize) {
     state->player()->seek(1.0);
     EXPECT_TRUE(pane.overlay().isVisible());
     EXPECT_EQ(pane.overlay().text(), "první");
-    state->player()->seek(1.7); // overlap: the earlier in the list wins
-    EXPECT_EQ(pane.overlay().text(), "první");
+    state->player()->seek(1.7); // overlap: both are on screen, in list order
+    EXPECT_EQ(pane.overlay().text(), "první\ndruhý");
     state->player()->seek(2.0); // an end is not shown
     EXPECT_EQ(pane.overlay().text(), "druhý");
     state->player()->seek(3.5);
     EXPECT_FALSE(pane.overlay().isVisible());
 
+    // The chosen size grows and shrinks with the picture (here the whole pane: no video size).
     state->player()->seek(4.2);
-    EXPECT_EQ(pane.overlay().font().pixelSize(), 21);
+    const qreal pictureHeight = pane.picture().height();
+    const auto expected = [&](int chosen) {
+        return int(std::lround(chosen * pictureHeight / 360));
+    };
+    EXPECT_NEAR(pane.overlay().font().pixelSize(), expected(21), 1);
     state->setPreviewSubtitleSize(PreviewSubtitleSize::large);
-    EXPECT_EQ(pane.overlay().font().pixelSize(), 28);
+    EXPECT_NEAR(pane.overlay().font().pixelSize(), expected(28), 1);
     state->setPreviewSubtitleSize(PreviewSubtitleSize::basic);
-    EXPECT_EQ(pane.overlay().font().pixelSize(), 15);
-    // Two lines in one box, 44 pixels above the bottom, taking no clicks.
+    EXPECT_NEAR(pane.overlay().font().pixelSize(), expected(15), 1);
+    // Two lines in one box, above the control bar, taking no clicks.
     EXPECT_EQ(pane.overlay().text(), "horní\ndolní");
     EXPECT_EQ(pane.overlay().acceptedMouseButtons(), Qt::NoButton);
     const QRectF box = pane.overlay().sceneBoundingRect();
-    EXPECT_NEAR(box.bottom(), pane.view().viewport()->height() - 44, 1.0);
+    EXPECT_LE(box.bottom(), pane.view().viewport()->height() - 34);
     EXPECT_NEAR(box.center().x(), pane.view().viewport()->width() / 2.0, 1.0);
-    EXPECT_GT(box.height(), 2 * 15);
+    EXPECT_GT(box.height(), 2 * pane.overlay().font().pixelSize());
 
-    // A line wider than a narrow preview wraps inside it instead of running off its edges.
+    // A line wider than a narrow preview is made smaller, never wrapped or cut.
     seed({cue(0.0, 5.0, "Ten maják bylo vidět čtyřicet kilometrů daleko od pobřeží")});
     state->setPreviewSubtitleSize(PreviewSubtitleSize::large);
     state->player()->seek(1.0);
     window->resize(window->minimumSizeHint());
     QApplication::processEvents();
     const int width = pane.view().viewport()->width();
-    const QRectF wrapped = pane.overlay().sceneBoundingRect();
-    EXPECT_GE(wrapped.left(), 0) << width;
-    EXPECT_LE(wrapped.right(), width);
-    EXPECT_GT(wrapped.height(), 2 * 28);
+    const QRectF line = pane.overlay().sceneBoundingRect();
+    EXPECT_GE(line.left(), 0) << width;
+    EXPECT_LE(line.right(), width);
+    EXPECT_LT(line.height(), 2 * QFontMetricsF(pane.overlay().font()).lineSpacing() + 8);
+}
+
+TEST(OverlayLayout, TheBoxSitsOnThePictureNotOnTheBlackAroundIt) {
+    // A 16:9 picture in a tall pane: black bands above and below it.
+    const QRectF picture = pictureRect(QSizeF(480, 800), QSizeF(1920, 1080));
+    EXPECT_DOUBLE_EQ(picture.width(), 480);
+    EXPECT_DOUBLE_EQ(picture.height(), 270);
+    EXPECT_DOUBLE_EQ(picture.top(), 265);
+    const qreal bottom = overlayBottom(picture, 800, 34);
+    EXPECT_LT(bottom, picture.bottom());
+    EXPECT_GT(bottom, picture.top() + picture.height() * 0.8);
+
+    // A picture that reaches down to the control bar keeps the box above the bar.
+    const QRectF wide = pictureRect(QSizeF(480, 270), QSizeF(1920, 1080));
+    EXPECT_LE(overlayBottom(wide, 270, 34), 270 - 34);
+
+    // The size follows the picture: 21 px at 360 px high, 15.75 at 270.
+    QFont font;
+    EXPECT_EQ(overlayFontPixels(21, QRectF(0, 0, 640, 360), {"krátký"}, font), 21);
+    EXPECT_EQ(overlayFontPixels(21, picture, {"krátký"}, font), 16);
+    // A long line shrinks the type until it fits between the margins.
+    const QStringList longLine = {QString(40, QLatin1Char('m'))};
+    font.setPixelSize(overlayFontPixels(21, picture, longLine, font));
+    EXPECT_LT(font.pixelSize(), 15);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(longLine[0]), picture.width() - 44);
 }
 
 class ModelsTabTest : public WindowTest {
@@ -125,8 +157,12 @@ protected:
 };
 
 TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress) {
-    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text(), "487.0 MB");
-    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "not downloaded");
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text(), "On disk: 487 MB");
+    // Every model not on the disk says what its download costs, from the one table of sizes.
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3TurboCompact).text().toStdString(),
+              "not downloaded · Download 1.6 GB · on disk 822 MB");
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text().toStdString(),
+              "not downloaded · Download 3.1 GB · on disk 3.1 GB");
     EXPECT_TRUE(tab->deleteButton(WhisperModel::small).isVisibleTo(tab.get()));
     EXPECT_FALSE(tab->downloadButton(WhisperModel::small).isVisibleTo(tab.get()));
     EXPECT_EQ(tab->deleteButton(WhisperModel::small).accessibleName(),
@@ -141,7 +177,8 @@ TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress)
     EXPECT_TRUE(sizes.count(WhisperModel::small));
     tab->deleteButton(WhisperModel::small).click();
     EXPECT_FALSE(sizes.count(WhisperModel::small));
-    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text(), "not downloaded");
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::small).text().toStdString(),
+              "not downloaded · Download 967 MB · on disk 486 MB");
     EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isVisibleTo(tab.get()));
 
     // A download shows its progress in its row and disables the other download buttons; when
@@ -154,7 +191,7 @@ TEST_F(ModelsTabTest, RowsShowSizesDeleteAfterConfirmingAndDownloadWithProgress)
     EXPECT_FALSE(tab->downloadButton(WhisperModel::small).isEnabled());
     sizes[WhisperModel::largeV3] = 3'100'000'000;
     ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
-    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "3.1 GB");
+    EXPECT_EQ(tab->sizeLabel(WhisperModel::largeV3).text(), "On disk: 3.1 GB");
     EXPECT_TRUE(tab->downloadButton(WhisperModel::small).isEnabled());
 
     // The stop button beside the bar cancels a download; no failure is shown.

@@ -1,10 +1,12 @@
 #include "WindowTest.h"
+#include "app/state/RecoveryStore.h"
 #include "ui/app/InstanceChannel.h"
 #include "ui/app/WindowApplication.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
+#include <csignal>
 #include <thread>
 
 namespace vendra::testing {
@@ -49,6 +51,30 @@ TEST_F(WindowTest, ProjectsHandedOverWaitForTheWindowAndOnlyTheFirstOpens) {
     EXPECT_NE(state->projectURL(), second);
     transcriber->release();
     ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+}
+
+// A project handed over while unsaved cues are open asks first, like every other road.
+TEST_F(WindowTest, AProjectHandedOverAsksBeforeReplacingUnsavedWork) {
+    Project project;
+    project.cues = {cue(1, 2, "z plochy")};
+    const std::vector<std::uint8_t> bytes = project.encoded();
+    const auto file =
+        writeFile("handed.vendra",
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    seed({cue(3, 4, "moje")});
+    state->updateCueText(state->cues()[0].id, "moje úprava");
+    ProjectHandOver handOver;
+    handOver.setState(state.get());
+
+    answerNextAlert("Cancel");
+    handOver.open({file});
+    EXPECT_EQ(alertButtons, (QStringList{"Save", "Don't Save", "Cancel"}));
+    EXPECT_EQ(state->cues()[0].lines, std::vector<std::string>{"moje úprava"});
+    EXPECT_TRUE(window->action("undo").isEnabled());
+
+    answerNextAlert("Don't Save");
+    handOver.open({file});
+    EXPECT_EQ(state->cues()[0].lines, std::vector<std::string>{"z plochy"});
 }
 
 TEST(InstanceChannel, ALaterStartHandsItsFilesToTheRunningOne) {
@@ -108,6 +134,53 @@ TEST(Program, WithoutArgumentsStartsTheWindowApplication) {
 
     window.terminate();
     EXPECT_TRUE(window.waitForFinished(10000));
+}
+
+} // namespace
+} // namespace vendra::testing
+
+namespace vendra::testing {
+namespace {
+
+QString readAll(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+// Unsaved work copied to the state folder survives the program being killed, and the next start
+// offers it back (the log says so; the offer itself is an alert on the window).
+TEST(Program, UnsavedWorkLeftByAKilledWindowIsOfferedAtTheNextStart) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    environment.insert("XDG_STATE_HOME", home.path() + "/state");
+    const RecoveryStore store(std::filesystem::path(home.path().toStdString()) / "state" /
+                              "vendra");
+    RecoveredWork work;
+    work.project.cues = {SubtitleCue{.start = 1, .end = 2, .lines = {"neuloženo"}}};
+    work.savedAt = "2026-03-01T10:15:00";
+    store.write(work);
+    const QString log = QString::fromStdString((store.folder() / "vendra.log").string());
+
+    const auto offers = [&] { return readAll(log).count("Offering the unsaved work"); };
+    for (int start = 1; start <= 2; ++start) {
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(VENDRA_WINDOW_EXECUTABLE, {});
+        ASSERT_TRUE(window.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return offers() == start; }, std::chrono::seconds(30)))
+            << readAll(log).toStdString() << window.readAllStandardError().toStdString();
+        ::kill(pid_t(window.processId()), SIGKILL);
+        ASSERT_TRUE(window.waitForFinished(10000));
+        EXPECT_EQ(window.exitStatus(), QProcess::CrashExit);
+        // The copy is untouched by the unclean end.
+        EXPECT_EQ(store.read(), work);
+    }
 }
 
 } // namespace

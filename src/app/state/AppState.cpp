@@ -1,5 +1,7 @@
 #include "app/state/AppState.h"
 
+#include "app/ModelStore.h"
+#include "app/state/FailureDescription.h"
 #include "localization/AudioLanguage.h"
 #include "subtitles/SubtitleSegmenter.h"
 #include "updates/Changelog.h"
@@ -17,6 +19,7 @@ constexpr const char* autoCheckUpdatesKey = "autoCheckUpdates";
 constexpr const char* openDirectoryKey = "openDirectory";
 constexpr const char* exportDirectoryKey = "exportDirectory";
 constexpr const char* lastSeenVersionKey = "lastSeenVersion";
+constexpr const char* lastOpenFolderKey = "lastOpenFolder";
 
 QSettings preferences() {
     return QSettings(QStringLiteral("Vendra"), QStringLiteral("Vendra"));
@@ -59,15 +62,24 @@ void storeFolder(const char* key, const std::optional<std::filesystem::path>& fo
 
 AppStateServices AppStateServices::standard(std::unique_ptr<Transcribing> transcriber,
                                             PlayerFactory makePlayer) {
-    return {.transcriber = std::move(transcriber),
-            .makePlayer = std::move(makePlayer),
-            .mediaDuration = probeMediaDuration,
-            .currentVersion = std::string(applicationVersion()),
-            .changelog = Changelog::entries()};
+    return {
+        .transcriber = std::move(transcriber),
+        .makePlayer = std::move(makePlayer),
+        .mediaDuration = probeMediaDuration,
+        .modelOnDisk = [](WhisperModel model) { return ModelStore::sizeOnDisk(model).has_value(); },
+        .currentVersion = std::string(applicationVersion()),
+        .changelog = Changelog::entries(),
+        .stateFolder = RecoveryStore::standardFolder(),
+        .autosaveInterval = std::chrono::seconds(30)};
 }
 
 AppState::AppState(AppStateServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+    : QObject(parent), services_(std::move(services)), recovery_(services_.stateFolder) {
+    autosave_.setSingleShot(true);
+    autosave_.setInterval(services_.autosaveInterval);
+    connect(&autosave_, &QTimer::timeout, this, &AppState::saveRecoveryCopy);
+    connect(this, &AppState::cuesChanged, this, &AppState::scheduleAutosave);
+    connect(this, &AppState::settingsChanged, this, &AppState::scheduleAutosave);
     QSettings settings = preferences();
     if (auto stored =
             appLanguageFromRawValue(settings.value(appLanguageKey).toString().toStdString())) {
@@ -87,6 +99,7 @@ AppState::AppState(AppStateServices services, QObject* parent)
     autoCheckUpdates_ = storedBool(settings.value(autoCheckUpdatesKey)).value_or(true);
     openDirectory_ = storedFolder(settings.value(openDirectoryKey));
     exportDirectory_ = storedFolder(settings.value(exportDirectoryKey));
+    lastOpenFolder_ = storedFolder(settings.value(lastOpenFolderKey));
 }
 
 AppState::~AppState() {
@@ -114,6 +127,9 @@ void AppState::setPhase(const TranscriptionPhase& phase) {
     if (phase_ == phase) {
         return;
     }
+    if (phase.kind != TranscriptionPhase::Kind::failed) {
+        failureDetail_.clear();
+    }
     phase_ = phase;
     emit phaseChanged();
 }
@@ -126,6 +142,8 @@ void AppState::setSettings(const SegmentationSettings& settings) {
     emit settingsChanged();
     setHasUnsavedChanges(true);
     if (!isLoadingProject_ && !words_.empty()) {
+        // Edits made since the last segmentation are lost by it, so it can be undone.
+        registerUndoSnapshot();
         setCues(SubtitleSegmenter(settings_).segment(words_));
     }
 }
@@ -200,6 +218,19 @@ void AppState::setOpenDirectory(const std::optional<std::filesystem::path>& fold
     emit openDirectoryChanged();
 }
 
+std::optional<std::filesystem::path> AppState::chooseFileToOpen(FileKind kind) {
+    if (!user_) {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> file = user_->chooseFileToOpen(
+        {.kind = kind, .startFolder = openDirectory_ ? openDirectory_ : lastOpenFolder_});
+    if (file) {
+        lastOpenFolder_ = file->parent_path();
+        storeFolder(lastOpenFolderKey, lastOpenFolder_);
+    }
+    return file;
+}
+
 void AppState::setExportDirectory(const std::optional<std::filesystem::path>& folder) {
     if (exportDirectory_ == folder) {
         return;
@@ -265,6 +296,12 @@ void AppState::setHasUnsavedChanges(bool changed) {
     }
     hasUnsavedChanges_ = changed;
     emit hasUnsavedChangesChanged();
+    if (changed) {
+        scheduleAutosave();
+    } else {
+        autosave_.stop();
+        dropRecoveryCopy();
+    }
 }
 
 void AppState::setMissingVideo(bool missing) {
@@ -291,9 +328,17 @@ void AppState::setDownloadProgress(double progress) {
     emit downloadProgressChanged();
 }
 
-void AppState::fail(TextKey format, const std::string& description) {
-    setPhase(TranscriptionPhase::failed(
-        strings_.format(format, {QString::fromStdString(description)}).toStdString()));
+void AppState::fail(TextKey format, std::exception_ptr failure) {
+    const FailureExplanation explained = explainFailure(failure, strings_);
+    const QString message = strings_.format(format, {explained.sentence});
+    reportFailure(message, explained.detail, std::string(textId(format)));
+}
+
+void AppState::reportFailure(const QString& message, const std::string& detail,
+                             const std::string& context) {
+    log(context + ": " + detail);
+    failureDetail_ = detail;
+    setPhase(TranscriptionPhase::failed(message.toStdString()));
 }
 
 void AppState::showWhatsNewIfUpdated() {

@@ -5,6 +5,7 @@
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
+#include "app/state/RecoveryStore.h"
 #include "app/state/UserInteraction.h"
 #include "files/Project.h"
 #include "localization/AppLanguage.h"
@@ -15,10 +16,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUndoStack>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,12 +37,20 @@ struct AppStateServices {
     PlayerFactory makePlayer;
     // Reads a media file's duration for the long-recording warning.
     MediaDurationProbe mediaDuration = probeMediaDuration;
+    // Whether a model is on the disk already; without it every model counts as there, so
+    // nothing is downloaded unasked.
+    std::function<bool(WhisperModel)> modelOnDisk;
     // The running version and the shipped changelog, for the what's-new rule.
     std::string currentVersion = "0";
     std::vector<ChangelogEntry> changelog;
+    // The user's state folder, for the copy of unsaved work and the log; empty keeps neither.
+    std::filesystem::path stateFolder;
+    // How long after a change the unsaved work is copied there.
+    std::chrono::milliseconds autosaveInterval{30000};
 
-    // The real service pieces for the window application: applicationVersion() and
-    // Changelog::entries(), with the given transcriber and player factory.
+    // The real service pieces for the window application: applicationVersion(),
+    // Changelog::entries(), RecoveryStore::standardFolder() and the model store, with the given
+    // transcriber and player factory.
     static AppStateServices standard(std::unique_ptr<Transcribing> transcriber,
                                      PlayerFactory makePlayer);
 };
@@ -56,7 +68,8 @@ struct AppStateServices {
 // model and the preview size are not preferences: they start at their defaults in every process.
 //
 // Failed user actions end in the phase `failed` with a message built from the current
-// language's table; the cues, words and video then stay as they were before the failing step.
+// language's table (the technical detail is kept beside it and logged); the cues, words and
+// video then stay as they were before the failing step.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<std::filesystem::path> videoURL READ videoURL NOTIFY videoURLChanged)
@@ -104,15 +117,19 @@ public:
 
     // The opened video or audio file.
     const std::optional<std::filesystem::path>& videoURL() const { return videoURL_; }
-    // What the state is doing; also carries the last error message.
+    // What the state is doing; also carries the last error message: a translated sentence
+    // saying what happened and what to do.
     const TranscriptionPhase& phase() const { return phase_; }
+    // The technical detail behind the failure shown in the phase (also written to the log);
+    // empty when the phase is not a failure or the failure has none.
+    const std::string& failureDetail() const { return failureDetail_; }
     // Sets the phase directly (the desktop's open-project request reports its failure so).
     void setPhase(const TranscriptionPhase& phase);
     // The subtitles, sorted by start by every operation that changes times or adds cues.
     const std::vector<SubtitleCue>& cues() const { return cues_; }
     // The readability rules. Setting different rules marks unsaved changes and, unless a
     // project is being loaded or there are no words, replaces the cues by the segmentation of
-    // the words (manual edits are lost; not recorded for undo). Equal rules change nothing.
+    // the words as one undo step (the rules stay). Equal rules change nothing.
     const SegmentationSettings& settings() const { return settings_; }
     void setSettings(const SegmentationSettings& settings);
     // True only while a loaded project's rules are being applied.
@@ -154,7 +171,8 @@ public:
     void setLanguage(AppLanguage language);
     // The table of the current interface language.
     const Strings& strings() const { return strings_; }
-    // Folder in which open panels start (none: the panel's own default); a preference.
+    // Folder in which open panels start (none: the folder of the file last opened, remembered
+    // across starts under "lastOpenFolder"); a preference.
     const std::optional<std::filesystem::path>& openDirectory() const { return openDirectory_; }
     void setOpenDirectory(const std::optional<std::filesystem::path>& folder);
     // Folder in which save panels start (none: the video's folder); a preference.
@@ -197,20 +215,26 @@ public:
     // ---- Operations -----------------------------------------------------------------------
 
     // Opens a video and transcribes it; also transcribes the current video again. Does nothing
-    // while busy, while a transcription runs or while a model downloads. A different file clears
+    // while busy, while a transcription runs or while a model downloads, or when the user keeps
+    // unsaved cues that the run would replace (confirmReplacingWork). A different file clears
     // the cues and words, gets a new player and forgets the project file at once; the same file
     // keeps them until the new result arrives. A recording longer than two hours (7200 s) is
-    // first confirmed in an alert. Success clears the undo history, stores the words, re-makes
-    // the cues when there are words, and sets done and unsaved changes; cancellation sets done
-    // with cues, idle without; failure sets failed with the error's description.
+    // first confirmed in an alert, and so is a model download larger than 500 MB (once per model
+    // in a process); while such a download starts, the phase is downloadingModel at 0, which
+    // the status line shows as connecting. Success clears the undo history, stores the words,
+    // re-makes the cues when there are words, and sets done and unsaved changes; cancellation sets
+    // done with cues, idle without; failure sets failed with the error's description.
     void start(const std::filesystem::path& video);
-    // The open-video panel (movies and audio, starting in openDirectory); none when cancelled.
+    // The open-video panel (movies and audio, starting in openDirectory, else in the folder
+    // last opened from); none when cancelled.
     std::optional<std::filesystem::path> pickVideo();
     // Opens a video for the preview without transcribing. With cues, first asks whether to keep
-    // or delete them (or cancel). Sets done and unsaved changes; the project file stays.
+    // or delete them (or cancel); deleting them is one undo step. Sets done and unsaved changes;
+    // the project file stays.
     void openVideoWithoutTranscription();
-    // Replaces the cues with those of a chosen SRT file (undo history and words cleared, done,
-    // unsaved changes). The video and the project file stay.
+    // Replaces the cues with those of a chosen SRT file, once unsaved cues are saved or given up
+    // (confirmReplacingWork): undo history and words cleared, done, unsaved changes. The video
+    // and the project file stay.
     void importSRT();
     // Writes the cues as SRT (atomically, UTF-8) to a file chosen in a save panel. Nothing
     // without cues.
@@ -220,15 +244,22 @@ public:
     // Saves the project to a file chosen in a save panel, which becomes the project file.
     // Nothing without cues.
     void saveProjectAs();
-    // Saves before quitting, asking for a file modally when there is none; answers whether
-    // quitting may proceed (true without cues; false when cancelled or when saving failed,
-    // which is shown in a warning alert).
-    bool saveProjectForQuit();
+    // Saves before the work is closed (quitting, or opening other work), asking for a file
+    // modally when there is none; answers whether closing may proceed (true without cues; false
+    // when cancelled or when saving failed, which is shown in a warning alert).
+    bool saveProjectModally();
+    // Before the open work is replaced (an imported SRT, another project, another video, a new
+    // transcription) or the application quits: with unsaved cues, asks Save / Don't Save /
+    // Cancel. Answers whether to go on: true when nothing is unsaved, when saved, or when the
+    // user chose not to save; false when cancelled, when saving failed, or without a user.
+    bool confirmReplacingWork();
+    bool confirmQuit();
     // The open-project panel, then openProjectFile().
     void openProject();
-    // Reads and decodes a project file and loads it; ignored while busy or transcribing. A file
-    // that cannot be read or decoded sets failed and leaves the current work unchanged. Also
-    // the road of project files handed over by the desktop.
+    // Reads and decodes a project file and loads it once unsaved cues are saved or given up
+    // (confirmReplacingWork); ignored while busy or transcribing. A file that cannot be read or
+    // decoded sets failed and leaves the current work unchanged. Also the road of project files
+    // dropped on the window or handed over by the desktop or a later start.
     void openProjectFile(const std::filesystem::path& file);
     // Loads a decoded project read from `file`: undo history cleared, words, rules (unsaved
     // changes, no re-segmentation), cues, project file, model when known; the video found next
@@ -248,24 +279,50 @@ public:
     // A copy of the selected cue's lines right after it (minGap later, same duration, shortened
     // before the next cue, at least 0.3 s), selected.
     void duplicateSelectedCue();
-    // Needs a player: start = min(end − 0.1, playhead); re-sorted.
+    // Time edits never shorten a cue behind the user's back. A start at or past the video's end
+    // is refused with an explanation; a start that leaves less than 0.1 s before the cue's end
+    // asks whether to move the whole cue there (keeping its length), and changes nothing
+    // otherwise. An end past the video's end asks whether to end at the video's end; an end
+    // less than 0.1 s after the start asks whether to move the whole cue to end there. Starts
+    // re-sort the list. The video's length is the player's, once it knows it.
+
+    // Needs a player and a selected cue: the start moves to the playhead.
     void setSelectedStartToPlayhead();
-    // Needs a player: end = max(start + 0.1, playhead).
+    // Needs a player and a selected cue: the end moves to the playhead.
     void setSelectedEndToPlayhead();
-    // start = max(0, min(end − 0.1, seconds)); re-sorted.
+    // A typed start; negative times become 0.
     void updateCueStart(const Uuid& id, double seconds);
-    // end = max(start + 0.1, seconds).
+    // A typed end.
     void updateCueEnd(const Uuid& id, double seconds);
-    // Line feeds become spaces, then the text is broken into lines by the current rules.
+    // The user's lines as typed (trimmed, empty ones left out); a text without a line break is
+    // broken into lines by the current rules.
     void updateCueText(const Uuid& id, const std::string& text);
+
+    // Cues without recognised words (imported from SRT, or a project without words) split and
+    // timed again by the current rules, their text kept; one undo step. Nothing when there are
+    // words (rule changes re-segment those at once) or no cues.
+    void resegmentCues();
 
     // Downloads a model without loading it (the settings window's download button), reporting
     // downloadingModel and downloadProgress. Does nothing while a download runs, while busy or
-    // while a transcription runs. A failure sets failed with downloadFailedFmt.
+    // while a transcription runs, or when the user does not confirm a download larger than
+    // 500 MB (asked once per model in a process). A failure sets failed with downloadFailedFmt.
     void downloadModel(WhisperModel model);
     // Stops the running model download: it ends without a failure message as soon as the
     // download notices, and downloadingModel stays set until then.
     void cancelModelDownload();
+
+    // Unsaved work is copied to the state folder (RecoveryStore) the set interval after a
+    // change (and at every interval while changes go on), and at once when a transcription
+    // delivers its result; the copy goes when the work is saved, opened from its file, or
+    // closed cleanly. A failed copy is logged.
+
+    // At start: when a copy of unsaved work is left from a run that did not end cleanly, asks
+    // whether to restore it. Restore brings it back as unsaved work of its project file and
+    // video; Discard removes the copy; closing the question keeps it for the next start.
+    void offerRecovery();
+    // The window closes with the user's consent: the copy of unsaved work is removed.
+    void closeCleanly();
 
     // Once per process: remembers the running version under "lastSeenVersion" and shows the
     // what's-new sheet when the version changed since the last start and the changelog has an
@@ -322,7 +379,13 @@ private:
     // Finds the cue and records the undo step before `change` edits it in place.
     template <typename Change>
     void editCue(const std::optional<Uuid>& id, Change change);
-    void sortCues();
+    const SubtitleCue* findCue(const Uuid& id) const;
+    std::optional<double> videoLength() const;
+    void placeStart(const Uuid& id, double start);
+    void placeEnd(const Uuid& id, double end);
+    bool askToMoveCue(TextKey message, double typed, double other, double length);
+    bool askToEndAtVideoEnd(double typed, double length);
+    void tellPastVideoEnd(double typed, double length);
 
     // Transcription.
     void confirmAndTranscribe(const std::shared_ptr<Run>& run, std::optional<double> duration);
@@ -330,18 +393,31 @@ private:
     void finishTranscription(const std::shared_ptr<Run>& run, std::vector<WordToken> words,
                              std::exception_ptr failure);
     void endTranscription(const std::shared_ptr<Run>& run);
+    bool confirmDownload(WhisperModel model);
 
     // Files.
+    std::optional<std::filesystem::path> chooseFileToOpen(FileKind kind);
     std::optional<std::filesystem::path> startFolderForSaving() const;
     std::string defaultName(const std::string& extension) const;
     SavePanelRequest savePanelRequest(FileKind kind) const;
     Project makeProject(const std::filesystem::path& file) const;
     void writeProject(const std::filesystem::path& file) const;
-    void fail(TextKey format, const std::string& description);
+    bool askToSaveWork(TextKey title, TextKey message);
+
+    // Recovery.
+    void scheduleAutosave();
+    void saveRecoveryCopy();
+    void dropRecoveryCopy();
+    void restoreWork(const RecoveredWork& work);
+    void log(const std::string& line) const;
+    void fail(TextKey format, std::exception_ptr failure);
+    void reportFailure(const QString& message, const std::string& detail,
+                       const std::string& context);
 
     AppStateServices services_;
     std::optional<std::filesystem::path> videoURL_;
     TranscriptionPhase phase_;
+    std::string failureDetail_;
     std::vector<SubtitleCue> cues_;
     SegmentationSettings settings_;
     bool isLoadingProject_ = false;
@@ -360,6 +436,7 @@ private:
     Strings strings_{AppLanguage::system};
     std::optional<std::filesystem::path> openDirectory_;
     std::optional<std::filesystem::path> exportDirectory_;
+    std::optional<std::filesystem::path> lastOpenFolder_;
     std::optional<WhisperModel> downloadingModel_;
     double downloadProgress_ = 0;
     std::vector<WordToken> words_;
@@ -368,6 +445,9 @@ private:
     UserInteraction* user_ = nullptr;
     std::shared_ptr<Run> transcription_;
     std::shared_ptr<korvan::CancellationToken> download_;
+    std::set<WhisperModel> confirmedDownloads_;
+    RecoveryStore recovery_;
+    QTimer autosave_;
     QThreadPool workers_;
 };
 

@@ -1,4 +1,6 @@
 #include "app/state/AppState.h"
+#include "app/state/CueChecks.h"
+#include "files/Exporters.h"
 #include "subtitles/SubtitleSegmenter.h"
 
 #include <QPointer>
@@ -42,6 +44,15 @@ private:
 };
 
 namespace {
+
+// The shortest cue a time edit leaves, in seconds.
+constexpr double shortestCue = 0.1;
+// Times typed in milliseconds and sums of them differ from exact values by this much at most.
+constexpr double timeTolerance = 0.0005;
+
+QString timeText(double seconds) {
+    return QString::fromStdString(SRTExporter::timestamp(seconds));
+}
 
 void sortByStart(std::vector<SubtitleCue>& cues) {
     std::stable_sort(cues.begin(), cues.end(),
@@ -174,45 +185,148 @@ void AppState::duplicateSelectedCue() {
 }
 
 void AppState::setSelectedStartToPlayhead() {
-    if (!player_) {
-        return;
+    if (player_ && selectedCueID_) {
+        placeStart(*selectedCueID_, player_->currentTime());
     }
-    const double position = player_->currentTime();
-    editCue(selectedCueID_, [&](SubtitleCue& cue) {
-        cue.start = std::min(cue.end - 0.1, position);
-        return true;
-    });
 }
 
 void AppState::setSelectedEndToPlayhead() {
-    if (!player_) {
-        return;
+    if (player_ && selectedCueID_) {
+        placeEnd(*selectedCueID_, player_->currentTime());
     }
-    const double position = player_->currentTime();
-    editCue(selectedCueID_, [&](SubtitleCue& cue) {
-        cue.end = std::max(cue.start + 0.1, position);
-        return false;
-    });
 }
 
 void AppState::updateCueStart(const Uuid& id, double seconds) {
-    editCue(id, [&](SubtitleCue& cue) {
-        cue.start = std::max(0.0, std::min(cue.end - 0.1, seconds));
+    placeStart(id, std::max(0.0, seconds));
+}
+
+void AppState::updateCueEnd(const Uuid& id, double seconds) {
+    placeEnd(id, seconds);
+}
+
+std::optional<double> AppState::videoLength() const {
+    if (player_ && player_->duration() > 0) {
+        return player_->duration();
+    }
+    return std::nullopt;
+}
+
+const SubtitleCue* AppState::findCue(const Uuid& id) const {
+    auto found = std::find_if(cues_.begin(), cues_.end(),
+                              [&](const SubtitleCue& cue) { return cue.id == id; });
+    return found == cues_.end() ? nullptr : &*found;
+}
+
+void AppState::placeStart(const Uuid& id, double start) {
+    const SubtitleCue* cue = findCue(id);
+    if (!cue) {
+        return;
+    }
+    const std::optional<double> length = videoLength();
+    if (length && start >= *length) {
+        tellPastVideoEnd(start, *length);
+        return;
+    }
+    if (start <= cue->end - shortestCue + timeTolerance) {
+        editCue(id, [&](SubtitleCue& edited) {
+            edited.start = start;
+            return true;
+        });
+        return;
+    }
+    // A start past the end most likely means the cue belongs later: moved whole, if wanted.
+    const double keptLength = std::max(cue->duration(), shortestCue);
+    if (!askToMoveCue(TextKey::startAfterEndMessageFmt, start, cue->end, keptLength)) {
+        return;
+    }
+    const double end = length ? std::min(start + keptLength, *length) : start + keptLength;
+    editCue(id, [&](SubtitleCue& edited) {
+        edited.start = start;
+        edited.end = end;
         return true;
     });
 }
 
-void AppState::updateCueEnd(const Uuid& id, double seconds) {
-    editCue(id, [&](SubtitleCue& cue) {
-        cue.end = std::max(cue.start + 0.1, seconds);
-        return false;
+void AppState::placeEnd(const Uuid& id, double end) {
+    const SubtitleCue* cue = findCue(id);
+    if (!cue) {
+        return;
+    }
+    if (const std::optional<double> length = videoLength();
+        length && end > *length + timeTolerance) {
+        if (!askToEndAtVideoEnd(end, *length)) {
+            return;
+        }
+        end = *length;
+    }
+    if (end >= cue->start + shortestCue - timeTolerance) {
+        editCue(id, [&](SubtitleCue& edited) {
+            edited.end = end;
+            return false;
+        });
+        return;
+    }
+    const double keptLength = std::max(cue->duration(), shortestCue);
+    if (!askToMoveCue(TextKey::endBeforeStartMessageFmt, end, cue->start, keptLength)) {
+        return;
+    }
+    const double start = std::max(0.0, end - keptLength);
+    end = std::max(end, start + shortestCue);
+    editCue(id, [&](SubtitleCue& edited) {
+        edited.start = start;
+        edited.end = end;
+        return true;
     });
 }
 
+bool AppState::askToMoveCue(TextKey message, double typed, double other, double length) {
+    if (!user_) {
+        return false;
+    }
+    const std::optional<int> answer = user_->showAlert(
+        {.style = AlertStyle::warning,
+         .title = strings_.text(TextKey::moveCueTitle),
+         .message = strings_.format(message, {timeText(typed), timeText(other), length}),
+         .buttons = {strings_.text(TextKey::moveCueButton), strings_.text(TextKey::cancel)}});
+    return answer == 0;
+}
+
+bool AppState::askToEndAtVideoEnd(double typed, double length) {
+    if (!user_) {
+        return false;
+    }
+    const std::optional<int> answer = user_->showAlert(
+        {.style = AlertStyle::warning,
+         .title = strings_.text(TextKey::pastVideoEndTitle),
+         .message =
+             strings_.format(TextKey::pastVideoEndMessageFmt, {timeText(length), timeText(typed)}),
+         .buttons = {strings_.text(TextKey::endAtVideoEndButton), strings_.text(TextKey::cancel)}});
+    return answer == 0;
+}
+
+void AppState::tellPastVideoEnd(double typed, double length) {
+    if (!user_) {
+        return;
+    }
+    user_->showAlert({.style = AlertStyle::warning,
+                      .title = strings_.text(TextKey::pastVideoEndTitle),
+                      .message = strings_.format(TextKey::pastVideoEndMessageFmt,
+                                                 {timeText(length), timeText(typed)}),
+                      .buttons = {QStringLiteral("OK")}});
+}
+
+void AppState::resegmentCues() {
+    if (cues_.empty() || !words_.empty()) {
+        return;
+    }
+    std::vector<SubtitleCue> cues = SubtitleSegmenter(settings_).segment(estimatedWords(cues_));
+    registerUndoSnapshot();
+    setCues(std::move(cues));
+    setHasUnsavedChanges(true);
+}
+
 void AppState::updateCueText(const Uuid& id, const std::string& text) {
-    std::string oneLine = text;
-    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    const std::vector<std::string> lines = SubtitleSegmenter(settings_).breakIntoLines(oneLine);
+    const std::vector<std::string> lines = typedLines(text, settings_);
     editCue(id, [&](SubtitleCue& cue) {
         cue.lines = lines;
         return false;

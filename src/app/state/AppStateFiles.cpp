@@ -53,10 +53,7 @@ std::string_view asText(const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 std::optional<std::filesystem::path> AppState::pickVideo() {
-    if (!user_) {
-        return std::nullopt;
-    }
-    return user_->chooseFileToOpen({.kind = FileKind::media, .startFolder = openDirectory_});
+    return chooseFileToOpen(FileKind::media);
 }
 
 void AppState::openVideoWithoutTranscription() {
@@ -76,6 +73,7 @@ void AppState::openVideoWithoutTranscription() {
                                           strings_.text(TextKey::keepSubtitlesDelete),
                                           strings_.text(TextKey::cancel)}});
         if (answer == 1) {
+            registerUndoSnapshot();
             words_.clear();
             setCues({});
             setSelectedCueID(std::nullopt);
@@ -94,16 +92,15 @@ void AppState::importSRT() {
     if (transcription_ || !user_) {
         return;
     }
-    const std::optional<std::filesystem::path> file =
-        user_->chooseFileToOpen({.kind = FileKind::srt, .startFolder = openDirectory_});
-    if (!file) {
+    const std::optional<std::filesystem::path> file = chooseFileToOpen(FileKind::srt);
+    if (!file || !confirmReplacingWork()) {
         return;
     }
     std::vector<std::uint8_t> bytes;
     try {
         bytes = readFileBytes(*file);
     } catch (...) {
-        fail(TextKey::importSRTFailedFmt, describeFailure(std::current_exception()));
+        fail(TextKey::importSRTFailedFmt, std::current_exception());
         return;
     }
     std::vector<SubtitleCue> cues = SRTImporter::parse(SRTImporter::decodeText(bytes));
@@ -149,7 +146,7 @@ void AppState::exportSRT() {
             try {
                 writeFileAtomically(file, SRTExporter::exportCues(self->cues_));
             } catch (...) {
-                self->fail(TextKey::exportFailedFmt, describeFailure(std::current_exception()));
+                self->fail(TextKey::exportFailedFmt, std::current_exception());
             }
         });
 }
@@ -183,7 +180,7 @@ void AppState::saveProject() {
     try {
         writeProject(*projectURL_);
     } catch (...) {
-        fail(TextKey::saveProjectFailedFmt, describeFailure(std::current_exception()));
+        fail(TextKey::saveProjectFailedFmt, std::current_exception());
         return;
     }
     setHasUnsavedChanges(false);
@@ -202,7 +199,7 @@ void AppState::saveProjectAs() {
             try {
                 self->writeProject(file);
             } catch (...) {
-                self->fail(TextKey::exportFailedFmt, describeFailure(std::current_exception()));
+                self->fail(TextKey::exportFailedFmt, std::current_exception());
                 return;
             }
             self->setProjectURL(file);
@@ -210,7 +207,7 @@ void AppState::saveProjectAs() {
         });
 }
 
-bool AppState::saveProjectForQuit() {
+bool AppState::saveProjectModally() {
     if (cues_.empty()) {
         return true;
     }
@@ -224,13 +221,14 @@ bool AppState::saveProjectForQuit() {
     try {
         writeProject(*file);
     } catch (...) {
+        const FailureExplanation explained = explainFailure(std::current_exception(), strings_);
+        log("Saving the project to " + file->string() + " failed: " + explained.detail);
         if (user_) {
-            user_->showAlert({.style = AlertStyle::warning,
-                              .title = strings_.format(TextKey::saveProjectFailedFmt,
-                                                       {QString::fromStdString(describeFailure(
-                                                           std::current_exception()))}),
-                              .message = QString(),
-                              .buttons = {QStringLiteral("OK")}});
+            user_->showAlert(
+                {.style = AlertStyle::warning,
+                 .title = strings_.format(TextKey::saveProjectFailedFmt, {explained.sentence}),
+                 .message = QString::fromStdString(explained.detail),
+                 .buttons = {QStringLiteral("OK")}});
         }
         return false;
     }
@@ -239,12 +237,38 @@ bool AppState::saveProjectForQuit() {
     return true;
 }
 
+bool AppState::confirmReplacingWork() {
+    return askToSaveWork(TextKey::replaceWorkTitle, TextKey::replaceWorkMessage);
+}
+
+bool AppState::confirmQuit() {
+    return askToSaveWork(TextKey::quitSaveTitle, TextKey::quitSaveMessage);
+}
+
+bool AppState::askToSaveWork(TextKey title, TextKey message) {
+    if (!hasUnsavedChanges_ || cues_.empty()) {
+        return true;
+    }
+    if (!user_) {
+        return false;
+    }
+    const std::optional<int> answer = user_->showAlert(
+        {.style = AlertStyle::warning,
+         .title = strings_.text(title),
+         .message = strings_.text(message),
+         .buttons = {strings_.text(TextKey::saveButton), strings_.text(TextKey::dontSaveButton),
+                     strings_.text(TextKey::cancel)}});
+    if (answer == 0) {
+        return saveProjectModally();
+    }
+    return answer == 1;
+}
+
 void AppState::openProject() {
     if (!user_) {
         return;
     }
-    const std::optional<std::filesystem::path> file =
-        user_->chooseFileToOpen({.kind = FileKind::project, .startFolder = openDirectory_});
+    const std::optional<std::filesystem::path> file = chooseFileToOpen(FileKind::project);
     if (file) {
         openProjectFile(*file);
     }
@@ -258,10 +282,12 @@ void AppState::openProjectFile(const std::filesystem::path& file) {
     try {
         project = Project::decode(readFileBytes(file));
     } catch (...) {
-        fail(TextKey::openProjectFailedFmt, describeFailure(std::current_exception()));
+        fail(TextKey::openProjectFailedFmt, std::current_exception());
         return;
     }
-    load(project, file);
+    if (confirmReplacingWork()) {
+        load(project, file);
+    }
 }
 
 void AppState::load(const Project& project, const std::filesystem::path& file) {

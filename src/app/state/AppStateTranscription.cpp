@@ -1,5 +1,6 @@
 #include "app/state/AppState.h"
 #include "app/state/FailureDescription.h"
+#include "app/state/ModelSizes.h"
 #include "subtitles/SubtitleSegmenter.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ struct AppState::Run {
 };
 
 void AppState::start(const std::filesystem::path& video) {
-    if (isBusy() || transcription_ || downloadingModel_) {
+    if (isBusy() || transcription_ || downloadingModel_ || !confirmReplacingWork()) {
         return;
     }
     if (!videoURL_ || *videoURL_ != video) {
@@ -91,9 +92,17 @@ void AppState::confirmAndTranscribe(const std::shared_ptr<Run>& run,
             run->cancellation.cancel();
         }
     }
+    const bool downloads = services_.modelOnDisk && !services_.modelOnDisk(run->model);
+    if (downloads && !run->cancellation.isCancelled() && !confirmDownload(run->model)) {
+        run->cancellation.cancel();
+    }
     if (run->cancellation.isCancelled()) {
         finishTranscription(run, {}, nullptr);
         return;
+    }
+    if (downloads) {
+        // Until the first bytes arrive the server is being reached, not "ready".
+        setPhase(TranscriptionPhase::downloadingModel(0));
     }
     transcribe(run);
 }
@@ -136,7 +145,8 @@ void AppState::finishTranscription(const std::shared_ptr<Run>& run, std::vector<
         // A result that arrives after cancelling is discarded like a partial one.
         setPhase(cues_.empty() ? TranscriptionPhase::idle() : TranscriptionPhase::done());
     } else if (failure) {
-        setPhase(TranscriptionPhase::failed(describeFailure(failure)));
+        const FailureExplanation explained = explainFailure(failure, strings_);
+        reportFailure(explained.sentence, explained.detail, "Transcribing " + run->video.string());
     } else {
         clearUndoSteps();
         words_ = std::move(words);
@@ -145,6 +155,8 @@ void AppState::finishTranscription(const std::shared_ptr<Run>& run, std::vector<
         }
         setPhase(TranscriptionPhase::done());
         setHasUnsavedChanges(true);
+        // A result is the most expensive work to lose: copied at once, not after the interval.
+        saveRecoveryCopy();
     }
     endTranscription(run);
 }
@@ -156,8 +168,34 @@ void AppState::endTranscription(const std::shared_ptr<Run>& run) {
     }
 }
 
+bool AppState::confirmDownload(WhisperModel model) {
+    const ModelSizes sizes = modelSizes(model);
+    if (sizes.download <= confirmedDownloadBytes || confirmedDownloads_.contains(model)) {
+        return true;
+    }
+    if (!user_) {
+        return false;
+    }
+    const auto size = [&](std::int64_t bytes) { return sizeText(bytes, strings_.locale()); };
+    const std::optional<int> answer = user_->showAlert(
+        {.style = AlertStyle::informational,
+         .title = strings_.text(TextKey::downloadConfirmTitle),
+         .message = strings_.format(TextKey::downloadConfirmMessageFmt,
+                                    {strings_.text(*textKeyFromId(displayTextKey(model))),
+                                     size(sizes.download), size(sizes.onDisk)}),
+         .buttons = {strings_.text(TextKey::downloadButton), strings_.text(TextKey::cancel)}});
+    if (answer != 0) {
+        return false;
+    }
+    confirmedDownloads_.insert(model);
+    return true;
+}
+
 void AppState::downloadModel(WhisperModel model) {
     if (downloadingModel_ || isBusy() || transcription_) {
+        return;
+    }
+    if (services_.modelOnDisk && !services_.modelOnDisk(model) && !confirmDownload(model)) {
         return;
     }
     setDownloadingModel(model);
@@ -192,7 +230,7 @@ void AppState::downloadModel(WhisperModel model) {
                 }
                 download_.reset();
                 if (failure && !download->isCancelled()) {
-                    fail(TextKey::downloadFailedFmt, describeFailure(failure));
+                    fail(TextKey::downloadFailedFmt, failure);
                 }
                 setDownloadingModel(std::nullopt);
             },

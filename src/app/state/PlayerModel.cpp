@@ -13,4 +13,12 @@ void PlayerModel::setCurrentTime(double seconds) {
     emit currentTimeChanged(seconds);
 }
 
+void PlayerModel::setDuration(double seconds) {
+    if (seconds == duration_) {
+        return;
+    }
+    duration_ = seconds;
+    emit durationChanged(seconds);
+}
+
 } // namespace vendra

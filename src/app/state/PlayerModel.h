@@ -13,6 +13,7 @@ namespace vendra {
 class PlayerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
 
 public:
     explicit PlayerModel(std::filesystem::path file, QObject* parent = nullptr);
@@ -23,19 +24,25 @@ public:
     // ten times a second while playing and at once after every seek or start and stop.
     double currentTime() const { return currentTime_; }
 
+    // The media's length in seconds; 0 until the player knows it.
+    double duration() const { return duration_; }
+
     // Moves playback exactly (zero tolerance) to the time in seconds.
     virtual void seek(double seconds) = 0;
 
 signals:
     void currentTimeChanged(double seconds);
+    void durationChanged(double seconds);
 
 protected:
     // The implementation's position reports.
     void setCurrentTime(double seconds);
+    void setDuration(double seconds);
 
 private:
     std::filesystem::path file_;
     double currentTime_ = 0;
+    double duration_ = 0;
 };
 
 // Makes the player for a newly opened file; called on the main thread.

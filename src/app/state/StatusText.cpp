@@ -20,7 +20,9 @@ QString phaseStatusText(const TranscriptionPhase& phase, std::size_t cueCount,
     case Kind::idle:
         return strings.text(TextKey::statusReady);
     case Kind::downloadingModel:
-        return strings.format(TextKey::statusDownloadingFmt, {percent});
+        // Nothing has arrived yet: the server is still being reached.
+        return phase.fraction > 0 ? strings.format(TextKey::statusDownloadingFmt, {percent})
+                                  : strings.text(TextKey::statusConnecting);
     case Kind::convertingModel: // preparing the model for loading, once
     case Kind::loadingModel:
         return strings.format(TextKey::statusLoadingModelFmt, {percent});

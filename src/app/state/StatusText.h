@@ -9,7 +9,8 @@
 
 namespace vendra {
 
-// The status line's text for a phase: statusReady when idle; the downloading, loading and
+// The status line's text for a phase: statusReady when idle; statusConnecting for a download
+// that has nothing yet; the downloading, loading and
 // transcribing formats with the fraction × 100 truncated to a whole percent; statusExtracting;
 // statusDoneFmt with the number of cues; a failure's own message.
 QString phaseStatusText(const TranscriptionPhase& phase, std::size_t cueCount,

@@ -8,8 +8,8 @@
         <translation>Přetáhni sem video (nebo audio)</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Vygeneruji české titulky s časováním podle pravidel čitelnosti.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Vygeneruji titulky v jazyce řeči zvoleném na liště, s časováním podle pravidel čitelnosti.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Export SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Exportovat titulky jako SRT pro Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Exportovat titulky jako SRT pro váš video editor</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Pauza pro zlom: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Změny pravidel se na hotových titulcích projeví okamžitě.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Změna pravidla titulky z přepisu hned vytvoří znovu; Zpět vrátí vaše úpravy.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Velikost titulků v náhledu videa</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Nemá vliv na export — velikost titulků určuje až Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Nemá vliv na export — velikost titulků nastavíte až ve svém video editoru.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (rychlý, na zkoušku)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo úsporný (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo úsporný</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Projekty Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Posunout celý titulek?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>Začátek %@ leží za koncem titulku %@. Posunout celý titulek, aby tam začínal a zachoval si délku %.1f s?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>Konec %@ leží před začátkem titulku %@. Posunout celý titulek, aby tam končil a zachoval si délku %.1f s?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Posunout titulek</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Za koncem videa</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>Video je dlouhé jen %@, takže v čase %@ nemůže být žádný titulek.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Ukončit s koncem videa</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Čas zadejte jako hodiny:minuty:sekundy,milisekundy — například 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Uložit změny současných titulků?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>To, co teď otevřete, je nahradí. Pokud změny neuložíte, budou ztraceny.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Obnovit neuloženou práci?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra se minule neukončila správně. Uchovala kopii %d neuložených titulků z %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Zahodit</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Na obrazovce současně s titulkem %d (%@ – %@): jejich časy se překrývají.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Délka</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Kratší než minimum pravidel %.1f s — těžko se stihne přečíst.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Delší než maximum pravidel %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>Řádek %d má %d znaků; pravidla povolují %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d řádky; pravidla povolují %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Tyto titulky nevznikly přepisem zde, proto pravidla jen označí, co je porušuje. Přerozdělením je rozdělíte a načasujete podle pravidel.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Přerozdělit podle těchto pravidel</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra se nespojila se serverem, ze kterého se stahuje model. Zkontrolujte připojení k internetu a zkuste to znovu.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>Server s modelem stažení odmítl (chyba %d). Zkuste to později.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>Stažený model dorazil neúplný nebo poškozený. Zkuste to znovu.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Model na disku nelze použít. Smažte ho v Nastavení › Modely a stáhněte znovu.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Na disku není dost volného místa. Uvolněte místo a zkuste to znovu.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra nemá oprávnění k tomuto souboru nebo složce. Zkontrolujte oprávnění, nebo zvolte jiné místo.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Soubor nebo složka už neexistuje. Možná byl přesunut nebo smazán.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Byla zvolena složka, ale je potřeba soubor. Zvolte soubor.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Video nelze najít. Možná bylo přesunuto nebo smazáno; otevřete ho znovu.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Tento soubor není video ani audio, které Vendra umí přečíst, nebo je poškozený. Zkuste jiný soubor nebo ho převeďte.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Toto video nemá zvukovou stopu, takže není co přepsat.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Tento soubor není projekt Vendra, nebo je poškozený.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Na to není dost paměti. Zavřete jiné programy, nebo zvolte menší model.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>Rozpoznávání řeči skončilo chybou. Zkuste to znovu, nebo zvolte jiný model.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Stalo se něco neočekávaného. Zkuste to znovu; podrobnosti řeknou, co se stalo.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Podrobnosti…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Připojuji se…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Stáhnout model?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ v počítači ještě není. Vendra stáhne %@ a na disku zabere %@.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Stáhnout</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Stažení %@ · na disku %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Na disku: %@</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,8 @@
         <translation>Video (oder Audio) hierher ziehen</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Erstellt tschechische Untertitel, getimt nach Lesbarkeitsregeln.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Erstellt Untertitel in der in der Symbolleiste gewählten Sprache, getimt nach Lesbarkeitsregeln.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>SRT exportieren</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Untertitel als SRT für Final Cut Pro exportieren</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Untertitel als SRT für dein Videoschnittprogramm exportieren</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Umbruch nach Pause: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Regeländerungen wirken sich sofort auf fertige Untertitel aus.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Eine Regeländerung erstellt die transkribierten Untertitel sofort neu; Rückgängig holt deine Änderungen zurück.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Untertitelgröße in der Videovorschau</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Hat keinen Einfluss auf den Export — die Untertitelgröße legst du erst in Final Cut fest.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Hat keinen Einfluss auf den Export — die Untertitelgröße legst du erst in deinem Videoschnittprogramm fest.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (schnell, zum Ausprobieren)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo kompakt (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo kompakt</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Vendra-Projekte</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Ganzen Untertitel verschieben?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>Der Beginn %@ liegt nach dem Ende des Untertitels %@. Den ganzen Untertitel so verschieben, dass er dort beginnt und seine Länge von %.1f s behält?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>Das Ende %@ liegt vor dem Beginn des Untertitels %@. Den ganzen Untertitel so verschieben, dass er dort endet und seine Länge von %.1f s behält?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Untertitel verschieben</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Nach dem Ende des Videos</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>Das Video ist nur %@ lang, daher kann bei %@ kein Untertitel erscheinen.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Mit dem Video enden</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Gib eine Zeit als Stunden:Minuten:Sekunden,Millisekunden ein — zum Beispiel 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Änderungen an den aktuellen Untertiteln speichern?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>Was du jetzt öffnest, ersetzt sie. Wenn du nicht speicherst, gehen deine Änderungen verloren.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Ungespeicherte Arbeit wiederherstellen?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra wurde beim letzten Mal nicht richtig beendet. Eine Kopie von %d ungespeicherten Untertiteln vom %@ ist erhalten.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Gleichzeitig mit Untertitel %d (%@ – %@) zu sehen: ihre Zeiten überschneiden sich.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Kürzer als das Minimum der Regeln von %.1f s — kaum rechtzeitig zu lesen.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Länger als das Maximum der Regeln von %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>Zeile %d hat %d Zeichen; die Regeln erlauben %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d Zeilen; die Regeln erlauben %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Diese Untertitel wurden nicht hier transkribiert, daher markieren die Regeln nur Verstöße. Neu aufteilen teilt und timt sie nach den Regeln.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Nach diesen Regeln neu aufteilen</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra konnte den Server, von dem das Modell geladen wird, nicht erreichen. Prüfe deine Internetverbindung und versuche es erneut.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>Der Modellserver hat den Download abgelehnt (Fehler %d). Versuche es später erneut.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>Der Modelldownload kam unvollständig oder beschädigt an. Versuche es erneut.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Das Modell auf der Festplatte ist unbrauchbar. Lösche es unter Einstellungen › Modelle und lade es erneut.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Auf dem Datenträger ist nicht genug Platz frei. Schaffe Platz und versuche es erneut.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra darf diese Datei oder diesen Ordner nicht verwenden. Prüfe die Zugriffsrechte oder wähle einen anderen Ort.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Die Datei oder der Ordner existiert nicht mehr. Vielleicht wurde sie verschoben oder gelöscht.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Es wurde ein Ordner gewählt, wo eine Datei nötig ist. Wähle eine Datei.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Die Videodatei ist nicht zu finden. Vielleicht wurde sie verschoben oder gelöscht; öffne sie erneut.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Diese Datei ist kein Video oder Audio, das Vendra lesen kann, oder sie ist beschädigt. Versuche eine andere Datei oder konvertiere sie.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Dieses Video hat keine Tonspur, daher gibt es nichts zu transkribieren.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Diese Datei ist kein Vendra-Projekt oder sie ist beschädigt.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Dafür reicht der Arbeitsspeicher nicht. Schließe andere Programme oder wähle ein kleineres Modell.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>Die Spracherkennung ist mit einem Fehler abgebrochen. Versuche es erneut oder wähle ein anderes Modell.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Etwas Unerwartetes ist schiefgegangen. Versuche es erneut; die Details sagen, was passiert ist.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Details …</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Verbinde …</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Modell herunterladen?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ ist noch nicht auf diesem Computer. Vendra lädt %@ herunter und belegt %@ auf dem Datenträger.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Download %@ · auf dem Datenträger %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Auf dem Datenträger: %@</translation>
     </message>
 </context>
 </TS>

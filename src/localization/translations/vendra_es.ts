@@ -8,8 +8,8 @@
         <translation>Arrastra aquí un vídeo (o audio)</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Genera subtítulos en checo sincronizados según las reglas de legibilidad.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Genera subtítulos en el idioma del habla elegido en la barra, sincronizados según las reglas de legibilidad.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Exportar SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Exportar los subtítulos como SRT para Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Exportar los subtítulos como SRT para tu editor de vídeo</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Corte por pausa: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Los cambios en las reglas se aplican al instante a los subtítulos ya creados.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Cambiar una regla vuelve a crear al instante los subtítulos transcritos; Deshacer recupera tus ediciones.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Tamaño de los subtítulos en la vista previa</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>No afecta a la exportación: el tamaño de los subtítulos se define en Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>No afecta a la exportación: el tamaño de los subtítulos se define en tu editor de vídeo.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (rápido, para pruebas)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo compacto (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo compacto</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Proyectos de Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>¿Mover todo el subtítulo?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>El inicio %@ queda después del final del subtítulo %@. ¿Mover todo el subtítulo para que empiece ahí y conserve su duración de %.1f s?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>El final %@ queda antes del inicio del subtítulo %@. ¿Mover todo el subtítulo para que termine ahí y conserve su duración de %.1f s?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Mover subtítulo</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Después del final del vídeo</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>El vídeo solo dura %@, así que no se puede mostrar ningún subtítulo en %@.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Terminar al final del vídeo</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Escribe el tiempo como horas:minutos:segundos,milisegundos; por ejemplo, 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>¿Guardar los cambios de los subtítulos actuales?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>Lo que abras ahora los reemplazará. Si no guardas, se perderán los cambios.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>¿Restaurar el trabajo sin guardar?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra no se cerró correctamente la última vez. Guardó una copia de %d subtítulos sin guardar del %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>En pantalla a la vez que el subtítulo %d (%@ – %@): sus tiempos se solapan.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Duración</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Más corto que el mínimo de las reglas, %.1f s: difícil de leer a tiempo.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Más largo que el máximo de las reglas, %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>La línea %d tiene %d caracteres; las reglas permiten %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d líneas; las reglas permiten %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Estos subtítulos no se transcribieron aquí, así que las reglas solo marcan lo que las incumple. Vuelve a segmentar para dividirlos y sincronizarlos según las reglas.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Volver a segmentar con estas reglas</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra no pudo conectar con el servidor del que se descarga el modelo. Comprueba tu conexión a internet y vuelve a intentarlo.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>El servidor del modelo rechazó la descarga (error %d). Inténtalo más tarde.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>La descarga del modelo llegó incompleta o dañada. Vuelve a intentarlo.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>El modelo del disco no se puede usar. Bórralo en Ajustes › Modelos y descárgalo de nuevo.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>No hay suficiente espacio libre en el disco. Libera espacio y vuelve a intentarlo.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra no tiene permiso para usar este archivo o carpeta. Revisa sus permisos o elige otro lugar.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>El archivo o la carpeta ya no existe. Puede que se haya movido o borrado.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Se eligió una carpeta donde hace falta un archivo. Elige un archivo.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>No se encuentra el archivo de vídeo. Puede que se haya movido o borrado; ábrelo de nuevo.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Este archivo no es un vídeo o audio que Vendra pueda leer, o está dañado. Prueba con otro archivo o conviértelo.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Este vídeo no tiene pista de sonido, así que no hay nada que transcribir.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Este archivo no es un proyecto de Vendra, o está dañado.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>No hay memoria suficiente. Cierra otros programas o elige un modelo más pequeño.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>El reconocimiento de voz se detuvo con un error. Vuelve a intentarlo o elige otro modelo.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Algo inesperado salió mal. Vuelve a intentarlo; los detalles explican qué pasó.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Detalles…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Conectando…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>¿Descargar el modelo?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ aún no está en este ordenador. Vendra descargará %@ y ocupará %@ en el disco.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Descarga %@ · en disco %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>En disco: %@</translation>
     </message>
 </context>
 </TS>

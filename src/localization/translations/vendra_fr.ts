@@ -8,8 +8,8 @@
         <translation>Déposez une vidéo (ou un fichier audio) ici</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Génère des sous-titres tchèques synchronisés selon des règles de lisibilité.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Génère des sous-titres dans la langue parlée choisie dans la barre d’outils, synchronisés selon des règles de lisibilité.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Exporter en SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Exporter les sous-titres en SRT pour Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Exporter les sous-titres en SRT pour votre logiciel de montage</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Coupure après une pause : %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Les modifications des règles s’appliquent immédiatement aux sous-titres terminés.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Modifier une règle refait aussitôt les sous-titres transcrits ; Annuler rétablit vos modifications.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Taille des sous-titres dans l’aperçu vidéo</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>N’affecte pas l’exportation — la taille des sous-titres se règle dans Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>N’affecte pas l’exportation — la taille des sous-titres se règle dans votre logiciel de montage.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (rapide, pour essayer)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo compact (632 Mo)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo compact</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Projets Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Déplacer tout le sous-titre ?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>Le début %@ se situe après la fin du sous-titre %@. Déplacer tout le sous-titre pour qu’il commence là et garde sa durée de %.1f s ?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>La fin %@ se situe avant le début du sous-titre %@. Déplacer tout le sous-titre pour qu’il se termine là et garde sa durée de %.1f s ?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Déplacer le sous-titre</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Après la fin de la vidéo</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>La vidéo ne dure que %@ : aucun sous-titre ne peut s’afficher à %@.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Finir à la fin de la vidéo</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Saisissez un temps sous la forme heures:minutes:secondes,millisecondes — par exemple 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Enregistrer les modifications des sous-titres actuels ?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>Ce que vous ouvrez maintenant les remplace. Si vous n’enregistrez pas, vos modifications seront perdues.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Restaurer le travail non enregistré ?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra ne s’est pas fermé correctement la dernière fois. Une copie de %d sous-titres non enregistrés du %@ a été conservée.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>À l’écran en même temps que le sous-titre %d (%@ – %@) : leurs temps se chevauchent.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Plus court que le minimum des règles de %.1f s — difficile à lire à temps.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Plus long que le maximum des règles de %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>La ligne %d compte %d caractères ; les règles en permettent %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d lignes ; les règles en permettent %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Ces sous-titres n’ont pas été transcrits ici : les règles signalent seulement ce qui les enfreint. Re-segmentez pour les découper et les synchroniser selon les règles.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Re-segmenter selon ces règles</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra n’a pas pu joindre le serveur d’où le modèle est téléchargé. Vérifiez votre connexion à Internet et réessayez.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>Le serveur du modèle a refusé le téléchargement (erreur %d). Réessayez plus tard.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>Le modèle téléchargé est arrivé incomplet ou endommagé. Réessayez.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Le modèle sur le disque est inutilisable. Supprimez-le dans Réglages › Modèles et téléchargez-le à nouveau.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>L’espace libre sur le disque est insuffisant. Libérez de la place et réessayez.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra n’a pas le droit d’utiliser ce fichier ou ce dossier. Vérifiez ses autorisations ou choisissez un autre emplacement.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Le fichier ou le dossier n’existe plus. Il a peut-être été déplacé ou supprimé.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Un dossier a été choisi là où il faut un fichier. Choisissez un fichier.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Le fichier vidéo est introuvable. Il a peut-être été déplacé ou supprimé ; ouvrez-le à nouveau.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Ce fichier n’est pas une vidéo ou un son que Vendra sait lire, ou il est endommagé. Essayez un autre fichier ou convertissez-le.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Cette vidéo n’a pas de piste son : il n’y a rien à transcrire.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Ce fichier n’est pas un projet Vendra, ou il est endommagé.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>La mémoire est insuffisante. Fermez d’autres programmes ou choisissez un modèle plus petit.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>La reconnaissance vocale s’est arrêtée sur une erreur. Réessayez ou choisissez un autre modèle.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Un problème inattendu est survenu. Réessayez ; les détails indiquent ce qui s’est passé.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Détails…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Télécharger le modèle ?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ n’est pas encore sur cet ordinateur. Vendra va télécharger %@ et occuper %@ sur le disque.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Télécharger</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Téléchargement %@ · sur le disque %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Sur le disque : %@</translation>
     </message>
 </context>
 </TS>

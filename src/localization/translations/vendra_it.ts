@@ -8,8 +8,8 @@
         <translation>Trascina qui un video (o un audio)</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Genera sottotitoli in ceco sincronizzati secondo regole di leggibilità.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Genera sottotitoli nella lingua parlata scelta nella barra, sincronizzati secondo regole di leggibilità.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Esporta SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Esporta i sottotitoli in SRT per Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Esporta i sottotitoli in SRT per il tuo programma di montaggio</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Interruzione dopo pausa: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Le modifiche alle regole si applicano subito ai sottotitoli già creati.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Cambiare una regola ricrea subito i sottotitoli trascritti; Annulla ripristina le tue modifiche.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Dimensione dei sottotitoli nell’anteprima video</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Non influisce sull’esportazione — la dimensione dei sottotitoli si imposta in Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Non influisce sull’esportazione — la dimensione dei sottotitoli si imposta nel tuo programma di montaggio.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (veloce, per prove)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo compatto (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo compatto</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Progetti Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Spostare l’intero sottotitolo?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>L’inizio %@ cade dopo la fine del sottotitolo %@. Spostare l’intero sottotitolo perché inizi lì e mantenga la durata di %.1f s?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>La fine %@ cade prima dell’inizio del sottotitolo %@. Spostare l’intero sottotitolo perché finisca lì e mantenga la durata di %.1f s?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Sposta sottotitolo</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Dopo la fine del video</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>Il video dura solo %@, quindi a %@ non può comparire alcun sottotitolo.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Termina alla fine del video</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Scrivi un tempo come ore:minuti:secondi,millisecondi, per esempio 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Salvare le modifiche ai sottotitoli attuali?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>Ciò che apri ora li sostituisce. Se non salvi, le modifiche andranno perse.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Ripristinare il lavoro non salvato?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>L’ultima volta Vendra non si è chiuso correttamente. Ha conservato una copia di %d sottotitoli non salvati del %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Scarta</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Sullo schermo insieme al sottotitolo %d (%@ – %@): i loro tempi si sovrappongono.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Durata</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Più breve del minimo delle regole di %.1f s: difficile da leggere in tempo.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Più lungo del massimo delle regole di %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>La riga %d ha %d caratteri; le regole ne consentono %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d righe; le regole ne consentono %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Questi sottotitoli non sono stati trascritti qui, quindi le regole segnalano solo ciò che le viola. Risegmenta per dividerli e sincronizzarli secondo le regole.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Risegmenta con queste regole</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra non è riuscito a raggiungere il server da cui si scarica il modello. Controlla la connessione a internet e riprova.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>Il server del modello ha rifiutato il download (errore %d). Riprova più tardi.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>Il download del modello è arrivato incompleto o danneggiato. Riprova.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Il modello sul disco non è utilizzabile. Eliminalo in Impostazioni › Modelli e scaricalo di nuovo.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Non c’è abbastanza spazio libero sul disco. Libera spazio e riprova.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra non ha il permesso di usare questo file o questa cartella. Controlla i permessi o scegli un altro percorso.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Il file o la cartella non esiste più. Forse è stato spostato o eliminato.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>È stata scelta una cartella dove serve un file. Scegli un file.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Il file video non si trova. Forse è stato spostato o eliminato; aprilo di nuovo.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Questo file non è un video o un audio che Vendra sa leggere, oppure è danneggiato. Prova un altro file o convertilo.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Questo video non ha una traccia audio, quindi non c’è niente da trascrivere.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Questo file non è un progetto Vendra, oppure è danneggiato.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Non c’è abbastanza memoria. Chiudi altri programmi o scegli un modello più piccolo.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>Il riconoscimento vocale si è interrotto con un errore. Riprova o scegli un altro modello.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Qualcosa di imprevisto è andato storto. Riprova; i dettagli dicono cosa è successo.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Dettagli…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Connessione…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Scaricare il modello?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ non è ancora su questo computer. Vendra scaricherà %@ e occuperà %@ sul disco.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Scarica</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Download %@ · su disco %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Su disco: %@</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,8 @@
         <translation>ここにビデオ（またはオーディオ）をドロップ</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>読みやすさのルールに沿ってタイミングを調整したチェコ語字幕を生成します。</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>ツールバーで選んだ話し言葉の字幕を、読みやすさのルールに沿ったタイミングで生成します。</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>SRTを書き出す</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>字幕をFinal Cut Pro用のSRTとして書き出します</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>字幕を動画編集ソフト用のSRTとして書き出します</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>区切りとする無音：%.1f 秒</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>ルールの変更は作成済みの字幕にすぐ反映されます。</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>ルールを変えると文字起こしした字幕をすぐに作り直します。取り消すと編集内容が戻ります。</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>ビデオプレビューの字幕サイズ</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>書き出しには影響しません — 字幕のサイズはFinal Cutで設定します。</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>書き出しには影響しません — 字幕のサイズはお使いの動画編集ソフトで設定します。</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small（高速、お試し用）</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo コンパクト（632 MB）</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo コンパクト</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Vendraプロジェクト</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>字幕全体を移動しますか？</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>開始 %@ が字幕の終了 %@ より後です。字幕全体を移動して、そこから始まり長さ %.1f 秒を保つようにしますか？</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>終了 %@ が字幕の開始 %@ より前です。字幕全体を移動して、そこで終わり長さ %.1f 秒を保つようにしますか？</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>字幕を移動</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>動画の終了より後です</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>動画の長さは %@ しかないため、%@ に字幕を表示することはできません。</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>動画の終了で終える</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>時刻は 時:分:秒,ミリ秒 の形で入力してください（例：00:01:05,250）。</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>現在の字幕の変更を保存しますか？</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>これから開くものに置き換わります。保存しないと、変更内容は失われます。</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>保存されていない作業を復元しますか？</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>前回 Vendra は正しく終了しませんでした。保存されていない字幕 %d 件のコピー（%@）が残っています。</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>復元</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>破棄</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>字幕 %d（%@ – %@）と同時に表示されます。時間が重なっています。</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>長さ</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>ルールの最短 %.1f 秒より短く、読み切るのが難しくなります。</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>ルールの最長 %.1f 秒より長くなっています。</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>%d 行目は %d 文字です。ルールでは %d 文字までです。</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d 行あります。ルールでは %d 行までです。</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>この字幕はここで文字起こししたものではないため、ルールは違反箇所に印を付けるだけです。再分割すると、ルールに沿って分けてタイミングを付け直します。</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>このルールで再分割</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra はモデルのダウンロード元サーバーに接続できませんでした。インターネット接続を確認して、もう一度お試しください。</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>モデルのサーバーがダウンロードを拒否しました（エラー %d）。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>モデルのダウンロードが不完全か破損していました。もう一度お試しください。</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>ディスク上のモデルを使用できません。設定 › モデルで削除してから、もう一度ダウンロードしてください。</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>ディスクの空き容量が足りません。空き容量を増やしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra にはこのファイルまたはフォルダーを使用する権限がありません。アクセス権を確認するか、別の場所を選んでください。</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>ファイルまたはフォルダーが見つかりません。移動または削除された可能性があります。</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>ファイルが必要な場所でフォルダーが選ばれました。ファイルを選んでください。</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>動画ファイルが見つかりません。移動または削除された可能性があります。もう一度開いてください。</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>このファイルは Vendra が読み込める動画・音声ではないか、破損しています。別のファイルを試すか、変換してください。</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>この動画には音声トラックがないため、文字起こしできるものがありません。</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>このファイルは Vendra のプロジェクトではないか、破損しています。</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>メモリが足りません。ほかのプログラムを閉じるか、小さいモデルを選んでください。</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>音声認識がエラーで止まりました。もう一度試すか、別のモデルを選んでください。</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>予期しない問題が発生しました。もう一度お試しください。詳細に内容が記されています。</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>詳細…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>接続中…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>モデルをダウンロードしますか？</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ はまだこのコンピュータにありません。Vendra は %@ をダウンロードし、ディスクを %@ 使用します。</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>ダウンロード %@ · ディスク上 %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>ディスク上: %@</translation>
     </message>
 </context>
 </TS>

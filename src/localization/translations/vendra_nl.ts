@@ -8,8 +8,8 @@
         <translation>Sleep hier een video (of audio) naartoe</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Maakt Tsjechische ondertitels, getimed volgens leesbaarheidsregels.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Maakt ondertitels in de spreektaal die in de werkbalk is gekozen, getimed volgens leesbaarheidsregels.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>SRT exporteren</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Ondertitels als SRT exporteren voor Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Ondertitels als SRT exporteren voor je videobewerkingsprogramma</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Nieuwe ondertitel na pauze: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Regelwijzigingen gelden meteen voor voltooide ondertitels.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Een regel wijzigen maakt de getranscribeerde ondertitels meteen opnieuw; Ongedaan maken haalt je bewerkingen terug.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Ondertitelgrootte in de videovoorvertoning</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Heeft geen invloed op de export — de ondertitelgrootte stel je pas in Final Cut in.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Heeft geen invloed op de export — de ondertitelgrootte stel je in je videobewerkingsprogramma in.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (snel, om te proberen)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo compact (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo compact</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Vendra-projecten</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>De hele ondertitel verplaatsen?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>Het begin %@ ligt na het einde van de ondertitel %@. De hele ondertitel verplaatsen zodat hij daar begint en zijn lengte van %.1f s houdt?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>Het einde %@ ligt vóór het begin van de ondertitel %@. De hele ondertitel verplaatsen zodat hij daar eindigt en zijn lengte van %.1f s houdt?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Ondertitel verplaatsen</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Na het einde van de video</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>De video is maar %@ lang, dus op %@ kan geen ondertitel verschijnen.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Eindigen bij het einde van de video</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Typ een tijd als uren:minuten:seconden,milliseconden — bijvoorbeeld 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Wijzigingen in de huidige ondertitels opslaan?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>Wat je nu opent vervangt ze. Als je niet opslaat, gaan je wijzigingen verloren.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Niet-opgeslagen werk herstellen?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra is de vorige keer niet goed afgesloten. Er is een kopie bewaard van %d niet-opgeslagen ondertitels van %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Herstellen</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Weggooien</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Tegelijk in beeld met ondertitel %d (%@ – %@): hun tijden overlappen.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Lengte</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Korter dan het minimum van de regels van %.1f s — moeilijk op tijd te lezen.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Langer dan het maximum van de regels van %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>Regel %d heeft %d tekens; de regels staan er %d toe.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d regels; de regels staan er %d toe.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Deze ondertitels zijn hier niet getranscribeerd, dus de regels markeren alleen wat ze overtreedt. Opnieuw indelen splitst en timet ze volgens de regels.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Opnieuw indelen met deze regels</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra kon de server waarvan het model wordt gedownload niet bereiken. Controleer je internetverbinding en probeer het opnieuw.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>De modelserver weigerde de download (fout %d). Probeer het later opnieuw.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>De modeldownload kwam onvolledig of beschadigd binnen. Probeer het opnieuw.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Het model op schijf is onbruikbaar. Verwijder het via Instellingen › Modellen en download het opnieuw.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Er is niet genoeg vrije ruimte op de schijf. Maak ruimte vrij en probeer het opnieuw.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra mag dit bestand of deze map niet gebruiken. Controleer de rechten of kies een andere plek.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Het bestand of de map bestaat niet meer. Misschien is het verplaatst of verwijderd.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Er is een map gekozen waar een bestand nodig is. Kies een bestand.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Het videobestand is niet te vinden. Misschien is het verplaatst of verwijderd; open het opnieuw.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Dit bestand is geen video of audio die Vendra kan lezen, of het is beschadigd. Probeer een ander bestand of zet het om.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Deze video heeft geen geluidsspoor, dus er valt niets te transcriberen.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Dit bestand is geen Vendra-project, of het is beschadigd.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Er is niet genoeg geheugen. Sluit andere programma’s of kies een kleiner model.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>De spraakherkenning stopte met een fout. Probeer het opnieuw of kies een ander model.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Er ging iets onverwachts mis. Probeer het opnieuw; de details vertellen wat er gebeurde.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Details…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Verbinden…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Het model downloaden?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ staat nog niet op deze computer. Vendra downloadt %@ en gebruikt %@ op de schijf.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Downloaden</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Download %@ · op schijf %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Op schijf: %@</translation>
     </message>
 </context>
 </TS>

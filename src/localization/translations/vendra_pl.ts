@@ -8,8 +8,8 @@
         <translation>Przeciągnij tutaj wideo (lub audio)</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Tworzy czeskie napisy z czasami dobranymi według zasad czytelności.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Tworzy napisy w języku mowy wybranym na pasku, z czasami dobranymi według zasad czytelności.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Eksportuj SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Eksportuj napisy jako SRT dla Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Eksportuj napisy jako SRT dla swojego edytora wideo</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Podział po pauzie: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>Zmiany zasad od razu obejmują gotowe napisy.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Zmiana zasady od razu tworzy napisy z transkrypcji na nowo; Cofnij przywraca twoje zmiany.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Rozmiar napisów w podglądzie wideo</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Nie wpływa na eksport — rozmiar napisów ustawia się dopiero w Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Nie wpływa na eksport — rozmiar napisów ustawisz w swoim edytorze wideo.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (szybki, do prób)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo kompaktowy (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo kompaktowy</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Projekty Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Przesunąć cały napis?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>Początek %@ wypada po końcu napisu %@. Przesunąć cały napis tak, aby tam się zaczynał i zachował długość %.1f s?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>Koniec %@ wypada przed początkiem napisu %@. Przesunąć cały napis tak, aby tam się kończył i zachował długość %.1f s?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Przesuń napis</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Po końcu wideo</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>Wideo trwa tylko %@, więc w chwili %@ nie może być żadnego napisu.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Zakończ z końcem wideo</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Wpisz czas jako godziny:minuty:sekundy,milisekundy — na przykład 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Zapisać zmiany w obecnych napisach?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>To, co teraz otworzysz, je zastąpi. Jeśli nie zapiszesz, zmiany zostaną utracone.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Przywrócić niezapisaną pracę?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>Vendra nie zamknęła się ostatnio poprawnie. Zachowała kopię %d niezapisanych napisów z %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Przywróć</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Odrzuć</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Na ekranie razem z napisem %d (%@ – %@): ich czasy się nakładają.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Długość</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Krótszy niż minimum zasad %.1f s — trudno go zdążyć przeczytać.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Dłuższy niż maksimum zasad %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>Wiersz %d ma %d znaków; zasady pozwalają na %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d wiersze; zasady pozwalają na %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Te napisy nie powstały tu z transkrypcji, więc zasady tylko oznaczają to, co je łamie. Podziel je ponownie, aby rozdzielić je i ustawić czasy według zasad.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Podziel ponownie według tych zasad</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>Vendra nie mogła połączyć się z serwerem, z którego pobiera się model. Sprawdź połączenie z internetem i spróbuj ponownie.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>Serwer modelu odrzucił pobieranie (błąd %d). Spróbuj ponownie później.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>Pobrany model dotarł niepełny lub uszkodzony. Spróbuj ponownie.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>Modelu na dysku nie da się użyć. Usuń go w Ustawienia › Modele i pobierz ponownie.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Na dysku brakuje wolnego miejsca. Zwolnij miejsce i spróbuj ponownie.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>Vendra nie ma uprawnień do tego pliku lub folderu. Sprawdź uprawnienia albo wybierz inne miejsce.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>Plik lub folder już nie istnieje. Mógł zostać przeniesiony lub usunięty.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Wybrano folder tam, gdzie potrzebny jest plik. Wybierz plik.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>Nie można znaleźć pliku wideo. Mógł zostać przeniesiony lub usunięty; otwórz go ponownie.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Ten plik nie jest wideo ani audio, które Vendra potrafi odczytać, albo jest uszkodzony. Spróbuj innego pliku lub go przekonwertuj.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>To wideo nie ma ścieżki dźwiękowej, więc nie ma czego transkrybować.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Ten plik nie jest projektem Vendra albo jest uszkodzony.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Brakuje pamięci. Zamknij inne programy albo wybierz mniejszy model.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>Rozpoznawanie mowy zatrzymało się z błędem. Spróbuj ponownie albo wybierz inny model.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Stało się coś nieoczekiwanego. Spróbuj ponownie; szczegóły mówią, co się stało.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Szczegóły…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Łączenie…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Pobrać model?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ nie ma jeszcze na tym komputerze. Vendra pobierze %@ i zajmie %@ na dysku.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Pobierz</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Pobieranie %@ · na dysku %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>Na dysku: %@</translation>
     </message>
 </context>
 </TS>

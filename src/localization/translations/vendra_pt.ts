@@ -8,8 +8,8 @@
         <translation>Arraste um vídeo (ou áudio) para cá</translation>
     </message>
     <message id="dropSubtitle">
-        <source>Generates Czech subtitles timed by readability rules.</source>
-        <translation>Gera legendas em tcheco com tempos ajustados por regras de legibilidade.</translation>
+        <source>Generates subtitles in the speech language chosen in the toolbar, timed by readability rules.</source>
+        <translation>Gera legendas no idioma falado escolhido na barra, com tempos ajustados por regras de legibilidade.</translation>
     </message>
     <message id="chooseFile">
         <source>Choose File and Create Subtitles</source>
@@ -76,8 +76,8 @@
         <translation>Exportar SRT</translation>
     </message>
     <message id="exportSRTHelp">
-        <source>Export subtitles as SRT for Final Cut Pro</source>
-        <translation>Exportar as legendas como SRT para o Final Cut Pro</translation>
+        <source>Export subtitles as SRT for your video editor</source>
+        <translation>Exportar as legendas como SRT para o seu editor de vídeo</translation>
     </message>
     <message id="appSettings">
         <source>Settings</source>
@@ -232,16 +232,16 @@
         <translation>Quebra por pausa: %.1f s</translation>
     </message>
     <message id="rulesNote">
-        <source>Rule changes apply to finished subtitles immediately.</source>
-        <translation>As mudanças nas regras valem na hora para as legendas prontas.</translation>
+        <source>Changing a rule makes the transcribed subtitles again at once; Undo brings back your edits.</source>
+        <translation>Mudar uma regra refaz na hora as legendas transcritas; Desfazer recupera suas edições.</translation>
     </message>
     <message id="previewSizeSection">
         <source>Subtitle Size in Video Preview</source>
         <translation>Tamanho das legendas na pré-visualização do vídeo</translation>
     </message>
     <message id="previewSizeNote">
-        <source>Does not affect export — subtitle size is set in Final Cut.</source>
-        <translation>Não afeta a exportação — o tamanho das legendas é definido no Final Cut.</translation>
+        <source>Does not affect export — the subtitle size is set in your video editor.</source>
+        <translation>Não afeta a exportação — o tamanho das legendas é definido no seu editor de vídeo.</translation>
     </message>
     <message id="sizeBasic">
         <source>Basic</source>
@@ -292,8 +292,8 @@
         <translation>Small (rápido, para testes)</translation>
     </message>
     <message id="modelTurboCompact">
-        <source>Large v3 Turbo compact (632 MB)</source>
-        <translation>Large v3 Turbo compacto (632 MB)</translation>
+        <source>Large v3 Turbo compact</source>
+        <translation>Large v3 Turbo compacto</translation>
     </message>
     <message id="modelTurbo">
         <source>Large v3 Turbo (recommended)</source>
@@ -550,6 +550,182 @@
     <message id="filterProject">
         <source>Vendra projects</source>
         <translation>Projetos do Vendra</translation>
+    </message>
+    <message id="moveCueTitle">
+        <source>Move the whole subtitle?</source>
+        <translation>Mover a legenda inteira?</translation>
+    </message>
+    <message id="startAfterEndMessageFmt">
+        <source>The start %@ lies after the subtitle’s end %@. Move the whole subtitle so that it starts there and keeps its length of %.1f s?</source>
+        <translation>O início %@ fica depois do fim da legenda %@. Mover a legenda inteira para que comece aí e mantenha a duração de %.1f s?</translation>
+    </message>
+    <message id="endBeforeStartMessageFmt">
+        <source>The end %@ lies before the subtitle’s start %@. Move the whole subtitle so that it ends there and keeps its length of %.1f s?</source>
+        <translation>O fim %@ fica antes do início da legenda %@. Mover a legenda inteira para que termine aí e mantenha a duração de %.1f s?</translation>
+    </message>
+    <message id="moveCueButton">
+        <source>Move Subtitle</source>
+        <translation>Mover legenda</translation>
+    </message>
+    <message id="pastVideoEndTitle">
+        <source>After the end of the video</source>
+        <translation>Depois do fim do vídeo</translation>
+    </message>
+    <message id="pastVideoEndMessageFmt">
+        <source>The video is only %@ long, so no subtitle can be shown at %@.</source>
+        <translation>O vídeo tem apenas %@, por isso nenhuma legenda pode aparecer em %@.</translation>
+    </message>
+    <message id="endAtVideoEndButton">
+        <source>End at the Video’s End</source>
+        <translation>Terminar no fim do vídeo</translation>
+    </message>
+    <message id="timeFormatHint">
+        <source>Type a time as hours:minutes:seconds,milliseconds — for example 00:01:05,250.</source>
+        <translation>Digite um tempo como horas:minutos:segundos,milissegundos — por exemplo, 00:01:05,250.</translation>
+    </message>
+    <message id="replaceWorkTitle">
+        <source>Save the changes to the current subtitles?</source>
+        <translation>Salvar as alterações das legendas atuais?</translation>
+    </message>
+    <message id="replaceWorkMessage">
+        <source>What you open now replaces them. If you don’t save, your changes will be lost.</source>
+        <translation>O que você abrir agora as substituirá. Se você não salvar, suas alterações serão perdidas.</translation>
+    </message>
+    <message id="restoreWorkTitle">
+        <source>Restore unsaved work?</source>
+        <translation>Restaurar o trabalho não salvo?</translation>
+    </message>
+    <message id="restoreWorkMessageFmt">
+        <source>Vendra did not close properly last time. It kept a copy of %d unsaved subtitles from %@.</source>
+        <translation>O Vendra não foi fechado corretamente da última vez. Ele guardou uma cópia de %d legendas não salvas de %@.</translation>
+    </message>
+    <message id="restoreButton">
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message id="discardButton">
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message id="overlapHelpFmt">
+        <source>On screen at the same time as subtitle %d (%@ – %@): their times overlap.</source>
+        <translation>Na tela ao mesmo tempo que a legenda %d (%@ – %@): os tempos se sobrepõem.</translation>
+    </message>
+    <message id="durationHelp">
+        <source>Length</source>
+        <translation>Duração</translation>
+    </message>
+    <message id="durationShortFmt">
+        <source>Shorter than the rules’ minimum of %.1f s — hard to read in time.</source>
+        <translation>Mais curta que o mínimo das regras de %.1f s — difícil de ler a tempo.</translation>
+    </message>
+    <message id="durationLongFmt">
+        <source>Longer than the rules’ maximum of %.1f s.</source>
+        <translation>Mais longa que o máximo das regras de %.1f s.</translation>
+    </message>
+    <message id="lineTooLongFmt">
+        <source>Line %d has %d characters; the rules allow %d.</source>
+        <translation>A linha %d tem %d caracteres; as regras permitem %d.</translation>
+    </message>
+    <message id="tooManyLinesFmt">
+        <source>%d lines; the rules allow %d.</source>
+        <translation>%d linhas; as regras permitem %d.</translation>
+    </message>
+    <message id="rulesNoteImported">
+        <source>These subtitles were not transcribed here, so the rules only mark what breaks them. Re-segment to split and time them by the rules.</source>
+        <translation>Estas legendas não foram transcritas aqui, então as regras só marcam o que as viola. Resegmente para dividi-las e ajustar os tempos pelas regras.</translation>
+    </message>
+    <message id="resegmentButton">
+        <source>Re-segment with These Rules</source>
+        <translation>Resegmentar com estas regras</translation>
+    </message>
+    <message id="errNoConnection">
+        <source>Vendra could not reach the server the model is downloaded from. Check your internet connection and try again.</source>
+        <translation>O Vendra não conseguiu acessar o servidor de onde o modelo é baixado. Verifique sua conexão com a internet e tente de novo.</translation>
+    </message>
+    <message id="errServerStatusFmt">
+        <source>The model server refused the download (error %d). Try again later.</source>
+        <translation>O servidor do modelo recusou o download (erro %d). Tente de novo mais tarde.</translation>
+    </message>
+    <message id="errDownloadDamaged">
+        <source>The model download arrived incomplete or damaged. Try again.</source>
+        <translation>O download do modelo chegou incompleto ou danificado. Tente de novo.</translation>
+    </message>
+    <message id="errModelDamaged">
+        <source>The model on disk cannot be used. Delete it under Settings › Models and download it again.</source>
+        <translation>O modelo no disco não pode ser usado. Apague-o em Ajustes › Modelos e baixe-o de novo.</translation>
+    </message>
+    <message id="errDiskFull">
+        <source>There is not enough free space on the disk. Free some space and try again.</source>
+        <translation>Não há espaço livre suficiente no disco. Libere espaço e tente de novo.</translation>
+    </message>
+    <message id="errNoPermission">
+        <source>Vendra is not allowed to use this file or folder. Check its permissions, or choose another place.</source>
+        <translation>O Vendra não tem permissão para usar este arquivo ou pasta. Verifique as permissões ou escolha outro local.</translation>
+    </message>
+    <message id="errFileMissing">
+        <source>The file or folder no longer exists. It may have been moved or deleted.</source>
+        <translation>O arquivo ou pasta não existe mais. Talvez tenha sido movido ou apagado.</translation>
+    </message>
+    <message id="errIsFolder">
+        <source>A folder was chosen where a file is needed. Choose a file.</source>
+        <translation>Foi escolhida uma pasta onde é preciso um arquivo. Escolha um arquivo.</translation>
+    </message>
+    <message id="errMediaMissing">
+        <source>The video file cannot be found. It may have been moved or deleted; open it again.</source>
+        <translation>O arquivo de vídeo não foi encontrado. Talvez tenha sido movido ou apagado; abra-o de novo.</translation>
+    </message>
+    <message id="errMediaUnreadable">
+        <source>This file is not a video or audio file Vendra can read, or it is damaged. Try another file or convert it.</source>
+        <translation>Este arquivo não é um vídeo ou áudio que o Vendra consiga ler, ou está danificado. Tente outro arquivo ou converta-o.</translation>
+    </message>
+    <message id="errNoAudio">
+        <source>This video has no sound track, so there is nothing to transcribe.</source>
+        <translation>Este vídeo não tem faixa de som, então não há nada para transcrever.</translation>
+    </message>
+    <message id="errNotAProject">
+        <source>This file is not a Vendra project, or it is damaged.</source>
+        <translation>Este arquivo não é um projeto do Vendra, ou está danificado.</translation>
+    </message>
+    <message id="errOutOfMemory">
+        <source>There is not enough memory for this. Close other programs, or choose a smaller model.</source>
+        <translation>Não há memória suficiente. Feche outros programas ou escolha um modelo menor.</translation>
+    </message>
+    <message id="errRecognition">
+        <source>The speech recognition stopped with an error. Try again, or choose another model.</source>
+        <translation>O reconhecimento de fala parou com um erro. Tente de novo ou escolha outro modelo.</translation>
+    </message>
+    <message id="errUnexpected">
+        <source>Something unexpected went wrong. Try again; the details say what happened.</source>
+        <translation>Algo inesperado deu errado. Tente de novo; os detalhes dizem o que aconteceu.</translation>
+    </message>
+    <message id="detailsButton">
+        <source>Details…</source>
+        <translation>Detalhes…</translation>
+    </message>
+    <message id="statusConnecting">
+        <source>Connecting…</source>
+        <translation>Conectando…</translation>
+    </message>
+    <message id="downloadConfirmTitle">
+        <source>Download the model?</source>
+        <translation>Baixar o modelo?</translation>
+    </message>
+    <message id="downloadConfirmMessageFmt">
+        <source>%@ is not on this computer yet. Vendra will download %@ and keep %@ on the disk.</source>
+        <translation>%@ ainda não está neste computador. O Vendra vai baixar %@ e ocupar %@ no disco.</translation>
+    </message>
+    <message id="downloadButton">
+        <source>Download</source>
+        <translation>Baixar</translation>
+    </message>
+    <message id="modelSizesFmt">
+        <source>Download %@ · on disk %@</source>
+        <translation>Download %@ · no disco %@</translation>
+    </message>
+    <message id="modelOnDiskFmt">
+        <source>On disk: %@</source>
+        <translation>No disco: %@</translation>
     </message>
 </context>
 </TS>

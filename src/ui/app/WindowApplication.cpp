@@ -128,9 +128,12 @@ int runWindowApplication(int& argc, char** argv,
                          window.activateWindow();
                      });
     window.show();
-    // Once the window is up: the state is known to the hand-over, an automatic update check
-    // runs if due, a project handed over meanwhile opens, and the list of changes shows once.
+    // Once the window is up: unsaved work left by a run that did not end cleanly is offered
+    // back, the state is known to the hand-over, an automatic update check runs if due, a
+    // project handed over meanwhile opens (asking first about restored work), and the list of
+    // changes shows once.
     QTimer::singleShot(0, &window, [&] {
+        state.offerRecovery();
         updates.checkIfDue(state.autoCheckUpdates());
         handOver.setState(&state);
         state.showWhatsNewIfUpdated();

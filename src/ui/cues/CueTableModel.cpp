@@ -1,6 +1,7 @@
 #include "ui/cues/CueTableModel.h"
 
 #include "app/state/AppState.h"
+#include "app/state/CueChecks.h"
 #include "files/Exporters.h"
 #include "ui/Symbols.h"
 #include "ui/cues/CueFields.h"
@@ -14,19 +15,20 @@
 namespace vendra {
 
 CueTableModel::CueTableModel(AppState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {
+    : QAbstractTableModel(parent), state_(state), overlaps_(overlapPartners(state_.cues())) {
     for (const SubtitleCue& cue : state_.cues()) {
         rows_.push_back(cue.id);
     }
     connect(&state_, &AppState::cuesChanged, this, &CueTableModel::takeCues);
     connect(&state_, &AppState::settingsChanged, this, [this] {
         if (!rows_.empty()) {
-            emit dataChanged(index(0, duration), index(int(rows_.size()) - 1, cps));
+            emit dataChanged(index(0, duration), index(int(rows_.size()) - 1, text));
         }
     });
 }
 
 void CueTableModel::takeCues() {
+    overlaps_ = overlapPartners(state_.cues());
     std::vector<Uuid> ids;
     ids.reserve(state_.cues().size());
     for (const SubtitleCue& cue : state_.cues()) {
@@ -149,23 +151,24 @@ QVariant CueTableModel::data(const QModelIndex& index, int role) const {
         if (!flash.isEmpty()) {
             return QBrush(SymbolColors::failure());
         }
+        if (overlapPartner(index.row()) && (column == number || column == start || column == end)) {
+            return QBrush(SymbolColors::caution());
+        }
         if (column == number) {
             return QBrush(QApplication::palette().color(QPalette::PlaceholderText));
         }
-        if (column == duration && (cue->duration() < rules.minDuration - 0.05 ||
-                                   cue->duration() > rules.maxDuration + 0.05)) {
+        if (column == duration && durationProblem(*cue, rules)) {
             return QBrush(SymbolColors::caution());
         }
         if (column == cps && cue->cps() > rules.maxCPS) {
             return QBrush(SymbolColors::failure());
         }
-        return {};
-    case Qt::ToolTipRole:
-        if (column == cps) {
-            return vendra::text(cue->cps() > rules.maxCPS ? TextKey::cpsHelpHigh
-                                                          : TextKey::cpsHelp);
+        if (column == text && lineProblems(*cue, rules).any()) {
+            return QBrush(SymbolColors::caution());
         }
         return {};
+    case Qt::ToolTipRole:
+        return toolTip(index.row(), column, *cue, rules);
     case Qt::FontRole:
         if (column != text) {
             return digitsFont(QApplication::font());
@@ -179,6 +182,65 @@ QVariant CueTableModel::data(const QModelIndex& index, int role) const {
             return int(Qt::AlignRight | Qt::AlignVCenter);
         }
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+std::optional<std::size_t> CueTableModel::overlapPartner(int row) const {
+    return row >= 0 && std::size_t(row) < overlaps_.size() ? overlaps_[std::size_t(row)]
+                                                           : std::nullopt;
+}
+
+std::optional<TextKey> CueTableModel::durationProblem(const SubtitleCue& cue,
+                                                      const SegmentationSettings& rules) {
+    if (cue.duration() < rules.minDuration - 0.05) {
+        return TextKey::durationShortFmt;
+    }
+    if (cue.duration() > rules.maxDuration + 0.05) {
+        return TextKey::durationLongFmt;
+    }
+    return std::nullopt;
+}
+
+QVariant CueTableModel::toolTip(int row, Column column, const SubtitleCue& cue,
+                                const SegmentationSettings& rules) const {
+    switch (column) {
+    case number:
+    case start:
+    case end:
+        if (const std::optional<std::size_t> partner = overlapPartner(row)) {
+            const SubtitleCue& other = state_.cues()[*partner];
+            return formatText(TextKey::overlapHelpFmt,
+                              {static_cast<long long>(*partner + 1),
+                               QString::fromStdString(SRTExporter::timestamp(other.start)),
+                               QString::fromStdString(SRTExporter::timestamp(other.end))});
+        }
+        return {};
+    case duration:
+        if (const std::optional<TextKey> problem = durationProblem(cue, rules)) {
+            return formatText(
+                *problem,
+                {*problem == TextKey::durationShortFmt ? rules.minDuration : rules.maxDuration});
+        }
+        return vendra::text(TextKey::durationHelp);
+    case cps:
+        return vendra::text(cue.cps() > rules.maxCPS ? TextKey::cpsHelpHigh : TextKey::cpsHelp);
+    case text: {
+        const LineProblems problems = lineProblems(cue, rules);
+        QStringList notes;
+        for (std::size_t line : problems.longLines) {
+            notes << formatText(TextKey::lineTooLongFmt,
+                                {static_cast<long long>(line),
+                                 static_cast<long long>(characterCount(cue.lines[line - 1])),
+                                 static_cast<long long>(rules.maxLineLength)});
+        }
+        if (problems.tooManyLines) {
+            notes << formatText(TextKey::tooManyLinesFmt, {static_cast<long long>(cue.lines.size()),
+                                                           static_cast<long long>(rules.maxLines)});
+        }
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(QLatin1Char('\n')));
+    }
     default:
         return {};
     }

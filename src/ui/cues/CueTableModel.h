@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localization/TextKey.h"
 #include "subtitles/Models.h"
 
 #include <QAbstractTableModel>
@@ -11,8 +12,11 @@ namespace vendra {
 class AppState;
 
 // The application state's cues as table rows, in list order: "#", start, end, length,
-// reading speed and text. The rules are read whenever a cell is drawn, so a rule change
-// recolours at once. Times and texts are edited through the application state (CueTableView).
+// reading speed and text. What breaks the rules is coloured, with a tooltip saying why: a length
+// outside the rules, a reading speed above them, lines longer than the rules allow or more lines
+// than they allow, and cues whose times overlap another's (number and times). The rules are read
+// whenever a cell is drawn, so a rule change recolours at once. Times and texts are edited
+// through the application state (CueTableView).
 class CueTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -39,12 +43,20 @@ public:
     static QString durationText(const SubtitleCue& cue);
     static QString cpsText(const SubtitleCue& cue);
 
+    // The row of a cue whose time this row's cue shares, if any.
+    std::optional<std::size_t> overlapPartner(int row) const;
+
 private:
     void takeCues();
+    static std::optional<TextKey> durationProblem(const SubtitleCue& cue,
+                                                  const SegmentationSettings& rules);
+    QVariant toolTip(int row, Column column, const SubtitleCue& cue,
+                     const SegmentationSettings& rules) const;
     static QString key(const Uuid& id, Column column);
 
     AppState& state_;
     std::vector<Uuid> rows_;
+    std::vector<std::optional<std::size_t>> overlaps_;
     QHash<QString, QString> flashing_;
 };
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,13 +75,22 @@ void CueFieldDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
         if (!seconds) {
             QApplication::beep();
             model_.flashInvalid(*id, CueTableModel::Column(index.column()), time->text());
+            emit const_cast<CueFieldDelegate*>(this)->unreadableTime();
             return;
         }
-        if (index.column() == CueTableModel::start) {
-            state_.updateCueStart(*id, *seconds);
-        } else {
-            state_.updateCueEnd(*id, *seconds);
-        }
+        // The edit may ask the user (a start past the end): that question must not open while
+        // the editor is being committed and closed, so it runs right after, from the event loop.
+        const bool isStart = index.column() == CueTableModel::start;
+        QMetaObject::invokeMethod(
+            &state_,
+            [state = &state_, id = *id, isStart, seconds = *seconds] {
+                if (isStart) {
+                    state->updateCueStart(id, seconds);
+                } else {
+                    state->updateCueEnd(id, seconds);
+                }
+            },
+            Qt::QueuedConnection);
     } else if (auto* field = qobject_cast<CueTextField*>(editor)) {
         const QString typed = field->text();
         if (typed == index.data(Qt::EditRole).toString()) {
@@ -103,6 +113,7 @@ bool CueFieldDelegate::eventFilter(QObject* object, QEvent* event) {
         if (submits && !time->parsed()) {
             // Stays open, red, and shows its time again after the flash.
             time->flashInvalid();
+            emit unreadableTime();
             return true;
         }
     }
@@ -113,9 +124,12 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), model_(new CueTableModel(state, this)),
       table_(new QTableView), addButton_(new QToolButton), deleteButton_(new QToolButton),
       duplicateButton_(new QToolButton), startHereButton_(new QPushButton),
-      endHereButton_(new QPushButton) {
+      endHereButton_(new QPushButton), notice_(new QLabel) {
     table_->setModel(model_);
-    table_->setItemDelegate(new CueFieldDelegate(state_, *model_, table_));
+    auto* delegate = new CueFieldDelegate(state_, *model_, table_);
+    table_->setItemDelegate(delegate);
+    connect(delegate, &CueFieldDelegate::unreadableTime, this,
+            [this] { showNotice(text(TextKey::timeFormatHint)); });
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -164,7 +178,7 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     row->addWidget(divider);
     row->addWidget(startHereButton_);
     row->addWidget(endHereButton_);
-    row->addStretch(1);
+    row->addWidget(notice_, 1);
     bar->setMinimumHeight(0);
 
     auto* line = new QFrame;
@@ -188,6 +202,11 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CueTableView::selectionFromTable);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { selectionFromState(false); });
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notice_->setStyleSheet(QStringLiteral("color: #e87b0c;"));
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(noticeMilliseconds);
+    connect(&noticeTimer_, &QTimer::timeout, this, [this] { showNotice(QString()); });
     connect(&state_, &AppState::selectedCueIDChanged, this, [this] { selectionFromState(true); });
     connect(&state_, &AppState::selectedCueIDChanged, this, &CueTableView::refreshButtons);
     connect(&state_, &AppState::playerChanged, this, &CueTableView::refreshButtons);
@@ -228,6 +247,17 @@ void CueTableView::selectionFromState(bool movePreview) {
     table_->scrollTo(first);
     if (movePreview && state_.player()) {
         state_.player()->seek(state_.cues()[size_t(*row)].start + 0.01);
+    }
+}
+
+void CueTableView::showNotice(const QString& notice) {
+    notice_->setToolTip(notice);
+    notice_->setText(
+        notice_->fontMetrics().elidedText(notice, Qt::ElideRight, std::max(40, notice_->width())));
+    if (notice.isEmpty()) {
+        noticeTimer_.stop();
+    } else {
+        noticeTimer_.start();
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QToolButton;
 class QPushButton;
 
@@ -14,8 +16,9 @@ class CueTableModel;
 
 // The in-place editors of the cue table: a TimeField for starts and ends, a CueTextField for
 // texts. Applying a time (Return, Tab, or leaving the field) commits every readable time, even
-// an unchanged one; an unreadable one beeps and flashes red, committing nothing. Applying a
-// text commits only a changed text, which the application state re-breaks by the rules.
+// an unchanged one, right after the editor has closed; an unreadable one beeps, flashes red and
+// reports unreadableTime, committing nothing. Applying a text commits only a changed text,
+// keeping the lines the user typed.
 class CueFieldDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -29,6 +32,10 @@ public:
                       const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+
+signals:
+    // A time field held text that is not a time.
+    void unreadableTime();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -50,6 +57,10 @@ public:
 
     QTableView& table() { return *table_; }
     CueTableModel& model() { return *model_; }
+    // The control bar's notice: what an edit needs to know (the form of a time), shown for
+    // noticeMilliseconds.
+    QLabel& notice() { return *notice_; }
+    static constexpr int noticeMilliseconds = 8000;
 
     bool event(QEvent* event) override;
 
@@ -57,6 +68,7 @@ private:
     void selectionFromTable();
     void selectionFromState(bool movePreview);
     void refreshButtons();
+    void showNotice(const QString& notice);
     void retranslate();
     // The add, delete and duplicate buttons show their texts while the bar has room for them
     // and only their symbols (texts stay as tooltips) when the table is narrow.
@@ -70,6 +82,8 @@ private:
     QToolButton* duplicateButton_;
     QPushButton* startHereButton_;
     QPushButton* endHereButton_;
+    QLabel* notice_;
+    QTimer noticeTimer_;
     QWidget* controlBar_ = nullptr;
 };
 

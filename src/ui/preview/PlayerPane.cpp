@@ -3,6 +3,7 @@
 #include "app/state/AppState.h"
 #include "ui/Symbols.h"
 #include "ui/preview/MediaPlayerModel.h"
+#include "ui/preview/OverlayLayout.h"
 #include "ui/preview/SubtitleOverlay.h"
 
 #include <QEvent>
@@ -20,10 +21,6 @@
 namespace vendra {
 namespace {
 
-// Space between the subtitle box and the bottom of the pane: room for the control bar.
-constexpr int overlayBottomPadding = 44;
-// Room kept free left and right of the subtitle box.
-constexpr int overlaySideMargin = 12;
 constexpr int controlBarHeight = 34;
 
 QString clockText(double seconds) {
@@ -152,6 +149,9 @@ PlayerPane::PlayerPane(AppState& state, QWidget* parent)
         }
     });
     connect(view_, &VideoView::resized, this, &PlayerPane::layoutScene);
+    // Queued: the video's size arrives from the decoder's side of the player.
+    connect(video_, &QGraphicsVideoItem::nativeSizeChanged, this, &PlayerPane::layoutScene,
+            Qt::QueuedConnection);
 
     connect(&state_, &AppState::playerChanged, this, &PlayerPane::attachPlayer);
     connect(&state_, &AppState::cuesChanged, this, &PlayerPane::refreshOverlay);
@@ -162,7 +162,7 @@ PlayerPane::PlayerPane(AppState& state, QWidget* parent)
 
 PlayerPane::~PlayerPane() {
     if (model_) {
-        model_->player().setVideoOutput(nullptr);
+        model_->setVideoSink(nullptr);
     }
 }
 
@@ -174,7 +174,7 @@ void PlayerPane::attachPlayer() {
         disconnect(shown_, nullptr, this, nullptr);
     }
     if (model_) {
-        model_->player().setVideoOutput(nullptr);
+        model_->setVideoSink(nullptr);
     }
     shown_ = state_.player();
     model_ = dynamic_cast<MediaPlayerModel*>(shown_.data());
@@ -187,10 +187,10 @@ void PlayerPane::attachPlayer() {
         });
     }
     if (model_) {
-        model_->player().setVideoOutput(video_);
+        model_->setVideoSink(video_->videoSink());
         connect(model_, &MediaPlayerModel::playbackStateChanged, this,
                 &PlayerPane::refreshControls);
-        connect(model_, &MediaPlayerModel::durationChanged, this, &PlayerPane::refreshControls);
+        connect(model_, &PlayerModel::durationChanged, this, &PlayerPane::refreshControls);
     }
     refreshOverlay();
     refreshControls();
@@ -198,16 +198,14 @@ void PlayerPane::attachPlayer() {
 
 void PlayerPane::refreshOverlay() {
     const double now = state_.player() ? state_.player()->currentTime() : 0;
-    const SubtitleCue* cue = currentCue(state_.cues(), now);
-    overlay_->setFontPixelSize(fontPointSize(state_.previewSubtitleSize()));
-    if (cue) {
-        QStringList lines;
+    shownLines_.clear();
+    for (const SubtitleCue* cue : cuesOnScreen(state_.cues(), now)) {
         for (const std::string& line : cue->lines) {
-            lines << QString::fromStdString(line);
+            shownLines_ << QString::fromStdString(line);
         }
-        overlay_->setText(lines.join(QLatin1Char('\n')));
     }
-    overlay_->setVisible(cue != nullptr);
+    overlay_->setText(shownLines_.join(QLatin1Char('\n')));
+    overlay_->setVisible(!shownLines_.isEmpty());
     layoutScene();
 }
 
@@ -216,12 +214,19 @@ void PlayerPane::layoutScene() {
     scene_->setSceneRect(0, 0, area.width(), area.height());
     video_->setPos(0, 0);
     video_->setSize(QSizeF(area));
-    overlay_->setMaximumWidth(std::max(0, area.width() - 2 * overlaySideMargin));
+    const QRectF picture = pictureRect(QSizeF(area), video_->nativeSize());
+    overlay_->setFontPixelSize(overlayFontPixels(fontPointSize(state_.previewSubtitleSize()),
+                                                 picture, shownLines_, overlay_->font()));
     const QRectF box = overlay_->boundingRect();
-    overlay_->setPos(std::round((area.width() - box.width()) / 2),
-                     area.height() - overlayBottomPadding - box.height());
+    overlay_->setPos(
+        std::round(picture.center().x() - box.width() / 2),
+        std::round(overlayBottom(picture, area.height(), controlBarHeight) - box.height()));
     controls_->setGeometry(0, height() - controlBarHeight, width(), controlBarHeight);
     controls_->raise();
+}
+
+QRectF PlayerPane::picture() const {
+    return pictureRect(QSizeF(view_->viewport()->size()), video_->nativeSize());
 }
 
 void PlayerPane::refreshControls() {

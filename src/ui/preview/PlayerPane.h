@@ -35,9 +35,10 @@ protected:
 };
 
 // The video preview: the application state's player on a black ground with its control bar
-// along the bottom of the picture (play and pause, position, time, sound; no full screen), and
-// over it the text of the cue on screen at the player's position, at the chosen size, kept 44
-// pixels above the bottom so the control bar stays free.
+// along the bottom of the pane (play and pause, position, time, sound; no full screen), and
+// over the picture the lines of the cues on screen at the player's position (all of them where
+// cues overlap): near the picture's bottom edge, however much black lies around it, at the
+// chosen size scaled with the picture, and above the control bar.
 class PlayerPane : public QWidget {
     Q_OBJECT
 
@@ -50,6 +51,8 @@ public:
     // The subtitle box (for the window's tests and screenshots).
     const SubtitleOverlayItem& overlay() const { return *overlay_; }
     VideoView& view() { return *view_; }
+    // Where the picture lies in the view.
+    QRectF picture() const;
 
     bool event(QEvent* event) override;
 
@@ -76,6 +79,7 @@ private:
     QLabel* timeLabel_;
     QToolButton* muteButton_;
     bool scrubbing_ = false;
+    QStringList shownLines_;
 };
 
 } // namespace vendra

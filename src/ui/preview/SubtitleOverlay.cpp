@@ -11,17 +11,18 @@ namespace {
 constexpr qreal horizontalPadding = 10;
 constexpr qreal verticalPadding = 4;
 constexpr qreal cornerRadius = 6;
-constexpr int textFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+constexpr int textFlags = Qt::AlignHCenter | Qt::AlignTop;
 
 } // namespace
 
-const SubtitleCue* currentCue(const std::vector<SubtitleCue>& cues, double seconds) {
+std::vector<const SubtitleCue*> cuesOnScreen(const std::vector<SubtitleCue>& cues, double seconds) {
+    std::vector<const SubtitleCue*> shown;
     for (const SubtitleCue& cue : cues) {
         if (cue.start <= seconds && seconds < cue.end) {
-            return &cue;
+            shown.push_back(&cue);
         }
     }
-    return nullptr;
+    return shown;
 }
 
 SubtitleOverlayItem::SubtitleOverlayItem() {
@@ -53,22 +54,10 @@ void SubtitleOverlayItem::setFontPixelSize(int pixels) {
     update();
 }
 
-void SubtitleOverlayItem::setMaximumWidth(qreal pixels) {
-    if (pixels == maximumWidth_) {
-        return;
-    }
-    prepareGeometryChange();
-    maximumWidth_ = pixels;
-    measure();
-    update();
-}
-
 void SubtitleOverlayItem::measure() {
     const QFontMetricsF metrics(font_);
-    const qreal lineWidth = std::max<qreal>(1, maximumWidth_ - 2 * horizontalPadding);
-    const QRectF text = metrics.boundingRect(QRectF(0, 0, lineWidth, 100000), textFlags, text_);
-    textRect_ = QRectF(horizontalPadding, verticalPadding, std::min(text.width(), lineWidth),
-                       text.height());
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, 100000, 100000), textFlags, text_);
+    textRect_ = QRectF(horizontalPadding, verticalPadding, text.width(), text.height());
     box_ = QRectF(0, 0, textRect_.width() + 2 * horizontalPadding,
                   textRect_.height() + 2 * verticalPadding);
 }

@@ -2,6 +2,7 @@
 
 #include "app/ModelStore.h"
 #include "app/state/AppState.h"
+#include "app/state/ModelSizes.h"
 #include "app/state/StatusText.h"
 #include "localization/AppLanguage.h"
 #include "ui/Symbols.h"
@@ -71,8 +72,8 @@ ModelDisk ModelDisk::standard() {
 }
 
 QString fileSizeText(std::int64_t bytes) {
-    const QLocale locale(QLatin1String(languageCode(installedInterfaceLanguage()).data()));
-    return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return sizeText(bytes,
+                    QLocale(QLatin1String(languageCode(installedInterfaceLanguage()).data())));
 }
 
 // ---- Folder rows ------------------------------------------------------------------------------
@@ -216,7 +217,12 @@ void ModelsTab::refreshRows() {
         const auto size = modelSizes_.find(model);
         const bool onDisk = size != modelSizes_.end();
         const bool downloading = state_.downloadingModel() == model;
-        row.size->setText(onDisk ? fileSizeText(size->second) : text(TextKey::notDownloaded));
+        const ModelSizes expected = vendra::modelSizes(model);
+        row.size->setText(
+            onDisk ? formatText(TextKey::modelOnDiskFmt, {fileSizeText(size->second)})
+                   : text(TextKey::notDownloaded) + QStringLiteral(" · ") +
+                         formatText(TextKey::modelSizesFmt, {fileSizeText(expected.download),
+                                                             fileSizeText(expected.onDisk)}));
         row.remove->setVisible(onDisk);
         row.remove->setEnabled(!busy);
         row.remove->setToolTip(text(TextKey::deleteModelHelp));

@@ -19,6 +19,8 @@ namespace {
 
 QLabel* heading() {
     auto* label = new QLabel;
+    // Long headings (Polish, German) wrap instead of being cut at the panel's edge.
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -80,7 +82,8 @@ double steppedValue(const RuleStepper& stepper, double value, bool up) {
 
 SettingsSidebar::SettingsSidebar(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), rulesTitle_(heading()), rulesNote_(note()),
-      sizeTitle_(heading()), sizeNote_(note()), sizes_(new QButtonGroup(this)) {
+      resegment_(new QPushButton), sizeTitle_(heading()), sizeNote_(note()),
+      sizes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("settingsSidebar"));
     setMinimumWidth(260);
     setMaximumWidth(320);
@@ -151,6 +154,7 @@ SettingsSidebar::SettingsSidebar(AppState& state, QWidget* parent)
     column->addWidget(rulesTitle_);
     column->addWidget(group(rules));
     column->addWidget(rulesNote_);
+    column->addWidget(resegment_, 0, Qt::AlignLeft);
     column->addSpacing(12);
     column->addWidget(sizeTitle_);
     column->addWidget(group(sizeBox));
@@ -166,7 +170,9 @@ SettingsSidebar::SettingsSidebar(AppState& state, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
+    connect(resegment_, &QPushButton::clicked, &state_, &AppState::resegmentCues);
     connect(&state_, &AppState::settingsChanged, this, &SettingsSidebar::refresh);
+    connect(&state_, &AppState::cuesChanged, this, &SettingsSidebar::refresh);
     connect(&state_, &AppState::previewSubtitleSizeChanged, this, &SettingsSidebar::refresh);
     retranslate();
 }
@@ -194,6 +200,11 @@ void SettingsSidebar::refresh() {
         rows_[i].down->setEnabled(value > stepper.minimum);
         rows_[i].up->setEnabled(value < stepper.maximum);
     }
+    // Rules re-segment transcribed words at once; cues without words are only marked, and the
+    // note says so beside the button that applies the rules to them.
+    const bool withoutWords = state_.words().empty() && !state_.cues().empty();
+    rulesNote_->setText(text(withoutWords ? TextKey::rulesNoteImported : TextKey::rulesNote));
+    resegment_->setVisible(withoutWords);
     for (size_t i = 0; i < allPreviewSubtitleSizes.size(); ++i) {
         sizes_->button(int(i))->setChecked(allPreviewSubtitleSizes[i] ==
                                            state_.previewSubtitleSize());
@@ -202,7 +213,7 @@ void SettingsSidebar::refresh() {
 
 void SettingsSidebar::retranslate() {
     rulesTitle_->setText(text(TextKey::rulesSection));
-    rulesNote_->setText(text(TextKey::rulesNote));
+    resegment_->setText(text(TextKey::resegmentButton));
     sizeTitle_->setText(text(TextKey::previewSizeSection));
     sizeNote_->setText(text(TextKey::previewSizeNote));
     for (size_t i = 0; i < allPreviewSubtitleSizes.size(); ++i) {

@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace vendra {
@@ -35,8 +36,9 @@ const std::vector<RuleStepper>& ruleSteppers();
 double steppedValue(const RuleStepper& stepper, double value, bool up);
 
 // The rules panel beside the cue table: six steppers for the readability rules (every step
-// writes the whole rules record back, which re-segments the cues when words exist) and the
-// preview's subtitle size.
+// writes the whole rules record back, which re-segments the cues when words exist), a note on
+// what the rules do to the cues shown, with a button that re-segments cues that have no words
+// (imported ones), and the preview's subtitle size.
 class SettingsSidebar : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,8 @@ public:
     QToolButton& stepButton(size_t index, bool up) {
         return up ? *rows_[index].up : *rows_[index].down;
     }
+    QLabel& rulesNote() { return *rulesNote_; }
+    QPushButton& resegmentButton() { return *resegment_; }
 
     bool event(QEvent* event) override;
 
@@ -65,6 +69,7 @@ private:
     std::vector<Row> rows_;
     QLabel* rulesTitle_;
     QLabel* rulesNote_;
+    QPushButton* resegment_;
     QLabel* sizeTitle_;
     QLabel* sizeNote_;
     QButtonGroup* sizes_;

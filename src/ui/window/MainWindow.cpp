@@ -472,19 +472,7 @@ void MainWindow::chooseVideoAndTranscribe() {
 }
 
 bool MainWindow::confirmQuit() {
-    if (!state_.hasUnsavedChanges() || state_.cues().empty()) {
-        return true;
-    }
-    const std::optional<int> answer =
-        showAlert({.style = AlertStyle::warning,
-                   .title = text(TextKey::quitSaveTitle),
-                   .message = text(TextKey::quitSaveMessage),
-                   .buttons = {text(TextKey::saveButton), text(TextKey::dontSaveButton),
-                               text(TextKey::cancel)}});
-    if (answer == 0) {
-        return state_.saveProjectForQuit();
-    }
-    return answer == 1;
+    return state_.confirmQuit();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -493,6 +481,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     quitConfirmed_ = true;
+    state_.closeCleanly();
     if (settings_) {
         settings_->close();
     }

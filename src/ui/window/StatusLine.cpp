@@ -3,12 +3,14 @@
 #include "app/state/AppState.h"
 #include "app/state/StatusText.h"
 #include "ui/Symbols.h"
+#include "ui/window/ElidedLabel.h"
 #include "updates/UpdateChecker.h"
 
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -16,9 +18,10 @@ namespace vendra {
 
 StatusLine::StatusLine(AppState& state, UpdateChecker& updates, QWidget* parent)
     : QWidget(parent), state_(state), phaseIcon_(new QLabel), progress_(new QProgressBar),
-      spinner_(new QProgressBar), phaseText_(new QLabel), partial_(new QLabel),
-      cancel_(new QPushButton), missing_(new QWidget), missingNote_(new QLabel),
-      unsaved_(new QLabel), fileName_(new QLabel), donate_(new QPushButton) {
+      spinner_(new QProgressBar), phaseText_(new ElidedLabel), partial_(new QLabel),
+      cancel_(new QPushButton), details_(new QPushButton), missing_(new QWidget),
+      missingNote_(new QLabel), unsaved_(new QLabel), fileName_(new ElidedLabel),
+      donate_(new QPushButton) {
     setObjectName(QStringLiteral("statusLine"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#statusLine { background: palette(window);"
@@ -39,6 +42,7 @@ StatusLine::StatusLine(AppState& state, UpdateChecker& updates, QWidget* parent)
     QFont small = cancel_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     cancel_->setFont(small);
+    details_->setFont(small);
 
     auto* missingRow = new QHBoxLayout(missing_);
     missingRow->setContentsMargins(0, 0, 0, 0);
@@ -71,9 +75,10 @@ StatusLine::StatusLine(AppState& state, UpdateChecker& updates, QWidget* parent)
     row->addWidget(phaseIcon_);
     row->addWidget(progress_);
     row->addWidget(spinner_);
-    row->addWidget(phaseText_);
+    row->addWidget(phaseText_, 1);
     row->addWidget(partial_, 3);
     row->addWidget(cancel_);
+    row->addWidget(details_);
     row->addWidget(missing_, 4);
     row->addStretch(1);
     row->addWidget(unsaved_);
@@ -81,6 +86,7 @@ StatusLine::StatusLine(AppState& state, UpdateChecker& updates, QWidget* parent)
     row->addWidget(donate_);
 
     connect(cancel_, &QPushButton::clicked, &state_, &AppState::cancelTranscription);
+    connect(details_, &QPushButton::clicked, this, &StatusLine::showDetails);
     connect(donate_, &QPushButton::clicked, this,
             [&updates] { QDesktopServices::openUrl(updates.site().donationPage); });
     for (auto signal : {&AppState::phaseChanged, &AppState::cuesChanged,
@@ -94,12 +100,13 @@ StatusLine::StatusLine(AppState& state, UpdateChecker& updates, QWidget* parent)
 void StatusLine::refresh() {
     using Kind = TranscriptionPhase::Kind;
     const TranscriptionPhase& phase = state_.phase();
-    const bool determinate = phase.kind == Kind::downloadingModel ||
+    const bool connecting = phase.kind == Kind::downloadingModel && !(phase.fraction > 0);
+    const bool determinate = (phase.kind == Kind::downloadingModel && !connecting) ||
                              phase.kind == Kind::convertingModel ||
                              phase.kind == Kind::loadingModel || phase.kind == Kind::transcribing;
     progress_->setVisible(determinate);
     progress_->setValue(int(std::clamp(phase.fraction, 0.0, 1.0) * 1000));
-    spinner_->setVisible(phase.kind == Kind::extractingAudio);
+    spinner_->setVisible(phase.kind == Kind::extractingAudio || connecting);
     const bool done = phase.kind == Kind::done;
     const bool failed = phase.kind == Kind::failed;
     phaseIcon_->setVisible(done || failed);
@@ -110,6 +117,8 @@ void StatusLine::refresh() {
     }
     phaseText_->setText(phaseStatusText(phase, state_.cues().size(), state_.strings()));
     phaseText_->setToolTip(failed ? phaseText_->text() : QString());
+    details_->setVisible(failed);
+    details_->setText(text(TextKey::detailsButton));
     partial_->setVisible(phase.kind == Kind::transcribing);
     partial_->setText(phase.kind == Kind::transcribing ? partialTextTail(phase.text) : QString());
 
@@ -124,8 +133,23 @@ void StatusLine::refresh() {
     fileName_->setText(state_.videoURL()
                            ? QString::fromStdString(state_.videoURL()->filename().string())
                            : QString());
+    fileName_->setToolTip(state_.videoURL() ? QString::fromStdString(state_.videoURL()->string())
+                                            : QString());
     donate_->setText(text(TextKey::donateLink));
     donate_->setToolTip(text(TextKey::supportButton));
+}
+
+void StatusLine::showDetails() {
+    QMessageBox box(window());
+    box.setObjectName(QStringLiteral("failureDetails"));
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("Vendra"));
+    box.setText(QString::fromStdString(state_.phase().message));
+    if (!state_.failureDetail().empty()) {
+        box.setDetailedText(QString::fromStdString(state_.failureDetail()));
+    }
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
 }
 
 bool StatusLine::event(QEvent* event) {

@@ -107,10 +107,13 @@ TEST_F(Preferences, MessagesAreInTheCurrentInterfaceLanguage) {
     EXPECT_EQ(installedInterfaceLanguage(), AppLanguage::czech);
     EXPECT_EQ(text(TextKey::statusReady), QString::fromUtf8("Připraveno"));
     state->openProjectFile(path("missing.vendra"));
-    EXPECT_EQ(state->phase().message, "Otevření projektu selhalo: No such file or directory");
+    EXPECT_EQ(state->phase().message, "Otevření projektu selhalo: Soubor nebo složka už "
+                                      "neexistuje. Možná byl přesunut nebo smazán.");
+    EXPECT_NE(state->failureDetail().find("No such file or directory"), std::string::npos);
     state->setLanguage(AppLanguage::japanese);
     state->openProjectFile(path("missing.vendra"));
-    EXPECT_EQ(state->phase().message, "プロジェクトを開けませんでした：No such file or directory");
+    EXPECT_EQ(state->phase().message, "プロジェクトを開けませんでした：ファイルまたはフォルダーが見"
+                                      "つかりません。移動または削除された可能性があります。");
 }
 
 TEST_F(Preferences, WhatsNewShowsOnceAfterAnUpdateWithNotes) {

@@ -94,23 +94,24 @@ TEST_F(ProjectFiles, FilesThatAreNoProjectLeaveTheWorkAsItWas) {
         std::filesystem::path file;
         std::string description;
     };
+    const std::string notAProject = "This file is not a Vendra project, or it is damaged.";
     const Case cases[] = {
-        {writeFile("text.vendra", "hello, not a project"), ""},
+        {writeFile("text.vendra", "hello, not a project"), notAProject},
         {writeFile("manifest.vendra", std::string(onlyManifest.begin(), onlyManifest.end())),
-         "ZipArchive.ZipError.corrupt"},
-        {writeFile("truncated.vendra", "PK\x03\x04\x14"), "ZipArchive.ZipError.corrupt"},
-        {writeFile("missing-key.vendra", R"({"version": 1, "words": [], "cues": []})"), ""},
-        {path("nothing-here.vendra"), "No such file or directory"},
-        {folder.path().toStdString(), "Is a directory"},
+         notAProject},
+        {writeFile("truncated.vendra", "PK\x03\x04\x14"), notAProject},
+        {writeFile("missing-key.vendra", R"({"version": 1, "words": [], "cues": []})"),
+         notAProject},
+        {path("nothing-here.vendra"),
+         "The file or folder no longer exists. It may have been moved or deleted."},
+        {folder.path().toStdString(), "A folder was chosen where a file is needed. Choose a file."},
     };
     for (const Case& c : cases) {
         state->openProjectFile(c.file);
         ASSERT_EQ(state->phase().kind, TranscriptionPhase::Kind::failed) << c.file;
-        EXPECT_EQ(state->phase().message.rfind("Opening the project failed: ", 0), 0u)
-            << state->phase().message;
-        if (!c.description.empty()) {
-            EXPECT_EQ(state->phase().message, "Opening the project failed: " + c.description);
-        }
+        EXPECT_EQ(state->phase().message, "Opening the project failed: " + c.description);
+        // The technical detail stays behind the sentence.
+        EXPECT_FALSE(state->failureDetail().empty());
         EXPECT_EQ(state->cues(), cues);
         EXPECT_EQ(state->words(), sentence());
         EXPECT_EQ(state->videoURL(), video);
@@ -141,7 +142,8 @@ TEST_F(ProjectFiles, SaveWritesTheProjectFileOrSaysWhyItCouldNot) {
     state->addCue();
     state->saveProject();
     EXPECT_EQ(state->phase(),
-              TranscriptionPhase::failed("Saving the project failed: No such file or directory"));
+              TranscriptionPhase::failed("Saving the project failed: The file or folder no longer "
+                                         "exists. It may have been moved or deleted."));
     EXPECT_TRUE(state->hasUnsavedChanges());
 }
 
@@ -160,7 +162,8 @@ TEST_F(ProjectFiles, ExportWritesSrtBesideTheVideoUnlessAFolderIsSet) {
     state->exportSRT();
     EXPECT_EQ(user.saveRequests[1].startFolder, path("exports"));
     EXPECT_EQ(state->phase(),
-              TranscriptionPhase::failed("Export failed: No such file or directory"));
+              TranscriptionPhase::failed("Export failed: The file or folder no longer exists. It "
+                                         "may have been moved or deleted."));
 
     user.saveAnswers.push_back(std::nullopt); // cancelled: nothing happens
     state->exportSRT();
@@ -174,6 +177,7 @@ TEST_F(ProjectFiles, ImportReadsSrtInAnyEncodingAndReplacesTheCues) {
 
     const auto utf8 = writeFile("a.srt", "1\n00:00:01,000 --> 00:00:02,000\nŽluťoučký kůň\n");
     user.openAnswers.push_back(utf8);
+    user.alertAnswers.push_back(1); // the unsaved edit is given up
     state->importSRT();
     EXPECT_EQ(user.openRequests.back().kind, FileKind::srt);
     EXPECT_EQ(firstLines(), std::vector<std::string>{"Žluťoučký kůň"});
@@ -187,33 +191,38 @@ TEST_F(ProjectFiles, ImportReadsSrtInAnyEncodingAndReplacesTheCues) {
     const auto unknown =
         writeFile("b.srt", "1\n00:00:03,000 --> 00:00:04,000\n\x81\x8d\x8f\x90\x98 ok\n");
     user.openAnswers.push_back(unknown);
+    user.alertAnswers.push_back(1);
     state->importSRT();
     ASSERT_EQ(state->cues().size(), 1u);
     EXPECT_EQ(state->cues()[0].start, 3.0);
     EXPECT_NE(state->cues()[0].lines[0].find("ok"), std::string::npos);
 
     user.openAnswers.push_back(folder.path().toStdString());
+    user.alertAnswers.push_back(1);
     state->importSRT();
-    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("SRT import failed: Is a directory"));
+    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("SRT import failed: A folder was "
+                                                         "chosen where a file is needed. Choose "
+                                                         "a file."));
     EXPECT_EQ(state->cues().size(), 1u);
 }
 
 TEST_F(ProjectFiles, SavingForQuitAsksForAFileOnlyWhenNeeded) {
-    EXPECT_TRUE(state->saveProjectForQuit()); // no cues
+    EXPECT_TRUE(state->saveProjectModally()); // no cues
     EXPECT_TRUE(user.saveRequests.empty());
 
     state->addCue();
     user.saveAnswers.push_back(std::nullopt);
-    EXPECT_FALSE(state->saveProjectForQuit()); // panel cancelled
+    EXPECT_FALSE(state->saveProjectModally()); // panel cancelled
     user.saveAnswers.push_back(path("missing/q.vendra"));
-    EXPECT_FALSE(state->saveProjectForQuit()); // cannot be written
+    EXPECT_FALSE(state->saveProjectModally()); // cannot be written
     ASSERT_EQ(user.alerts.size(), 1u);
     EXPECT_EQ(user.alerts[0].style, AlertStyle::warning);
-    EXPECT_EQ(user.alerts[0].title, "Saving the project failed: No such file or directory");
+    EXPECT_EQ(user.alerts[0].title, "Saving the project failed: The file or folder no longer "
+                                    "exists. It may have been moved or deleted.");
     EXPECT_EQ(state->projectURL(), std::nullopt);
 
     user.saveAnswers.push_back(path("q.vendra"));
-    EXPECT_TRUE(state->saveProjectForQuit());
+    EXPECT_TRUE(state->saveProjectModally());
     EXPECT_EQ(state->projectURL(), path("q.vendra"));
     EXPECT_FALSE(state->hasUnsavedChanges());
     EXPECT_TRUE(std::filesystem::exists(path("q.vendra")));

@@ -19,6 +19,8 @@ class FakePlayer : public PlayerModel {
 public:
     using PlayerModel::PlayerModel;
     void seek(double seconds) override { setCurrentTime(seconds); }
+    // The player has learnt the media's length.
+    void setLength(double seconds) { setDuration(seconds); }
 };
 
 inline PlayerFactory fakePlayers() {
@@ -67,6 +69,9 @@ public:
     // Download: reports the fractions, then succeeds or throws.
     std::vector<double> downloadFractions = {0.25, 0.5, 1.0};
     std::optional<std::string> downloadFailure;
+    std::exception_ptr downloadError;
+    // Thrown by every run instead of its words or failure, when set (an error of a given type).
+    std::exception_ptr runError;
     // Download: after the fractions, waits until the download is cancelled.
     std::atomic<bool> holdDownloadUntilCancelled{false};
     int downloads = 0;
@@ -97,6 +102,9 @@ public:
             onPhase(phase);
         }
         cancellation.throwIfCancelled();
+        if (runError) {
+            std::rethrow_exception(runError);
+        }
         if (script.failure) {
             throw std::runtime_error(*script.failure);
         }
@@ -113,6 +121,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         cancellation.throwIfCancelled();
+        if (downloadError) {
+            std::rethrow_exception(downloadError);
+        }
         if (downloadFailure) {
             throw std::runtime_error(*downloadFailure);
         }
@@ -134,6 +145,8 @@ public:
     std::deque<std::optional<std::filesystem::path>> openAnswers;
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     std::deque<std::optional<int>> alertAnswers;
+    // The answer to an alert when no answers are queued.
+    std::optional<int> unansweredAlert;
 
     std::vector<OpenPanelRequest> openRequests;
     std::vector<SavePanelRequest> saveRequests;
@@ -161,7 +174,7 @@ public:
 
     std::optional<int> showAlert(const AlertRequest& request) override {
         alerts.push_back(request);
-        return next(alertAnswers);
+        return alertAnswers.empty() ? unansweredAlert : next(alertAnswers);
     }
 
 private:

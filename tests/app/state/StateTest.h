@@ -38,6 +38,9 @@ protected:
         services.mediaDuration = [this](const std::filesystem::path&) { return duration; };
         services.currentVersion = currentVersion;
         services.changelog = changelog;
+        services.modelOnDisk = modelOnDisk;
+        services.stateFolder = stateFolder;
+        services.autosaveInterval = autosaveInterval;
         auto made = std::make_unique<AppState>(std::move(services));
         made->setUndoStack(&undo);
         made->setUserInteraction(&user);
@@ -105,6 +108,9 @@ protected:
     std::optional<double> duration = 60;
     std::string currentVersion = "1.3";
     std::vector<ChangelogEntry> changelog;
+    std::function<bool(WhisperModel)> modelOnDisk;
+    std::filesystem::path stateFolder; // none: no copy of unsaved work, no log
+    std::chrono::milliseconds autosaveInterval{30000};
     std::unique_ptr<AppState> state;
 };
 

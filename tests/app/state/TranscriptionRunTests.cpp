@@ -1,4 +1,8 @@
 #include "StateTest.h"
+#include "app/AudioExtractor.h"
+#include "engine/conversion/CheckpointError.h"
+#include "engine/records/DiskSpace.h"
+#include "engine/hub/HubApi.h"
 #include "subtitles/SubtitleSegmenter.h"
 
 #include <limits>
@@ -12,6 +16,12 @@ using testing::waitUntil;
 
 class TranscriptionRun : public StateTest {
 protected:
+    // Runs replace unsaved cues here without saving them.
+    void SetUp() override {
+        StateTest::SetUp();
+        user.unansweredAlert = 1;
+    }
+
     // Starts a run that reports these phases, then waits to be released or cancelled.
     void startHeld(const std::filesystem::path& video, std::vector<TranscriptionPhase> phases,
                    std::vector<TranscriptionPhase> latePhases = {}) {
@@ -43,7 +53,9 @@ TEST_F(TranscriptionRun, PhasesArriveInOrderAndASuccessReplacesTheCues) {
         TranscriptionPhase::downloadingModel(0.5), TranscriptionPhase::loadingModel(1.0),
         TranscriptionPhase::extractingAudio(), TranscriptionPhase::transcribing(0.4, "Dobrý den")};
     transcriber->setScript({phases, sentence(), std::nullopt, false, {}});
+    user.alertAnswers.push_back(1); // the unsaved cue is given up
     state->start(video);
+    EXPECT_EQ(user.alerts.size(), 1u);
     EXPECT_TRUE(state->cues().empty()); // a new video drops the old cues at once
     EXPECT_TRUE(state->isTranscribing());
     ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
@@ -88,21 +100,30 @@ TEST_F(TranscriptionRun, AFailureShowsTheErrorAndKeepsWhatWasThere) {
     transcribe(first, sentence());
     const std::vector<SubtitleCue> cues = state->cues();
 
-    transcriber->setScript({{TranscriptionPhase::extractingAudio()},
-                            {},
-                            "Video neobsahuje zvukovou stopu.",
-                            false,
-                            {}});
+    // The user reads what happened and what to do; the engine's own words are the detail.
+    transcriber->setScript({.phases = {TranscriptionPhase::extractingAudio()},
+                            .words = {},
+                            .failure = std::nullopt,
+                            .hold = false,
+                            .latePhases = {}});
+    transcriber->runError = std::make_exception_ptr(AudioExtractorError::noAudioTrack());
     state->start(first); // the same video again: its cues stay
     ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
-    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("Video neobsahuje zvukovou stopu."));
+    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("This video has no sound track, so "
+                                                         "there is nothing to transcribe."));
+    EXPECT_EQ(state->failureDetail(), AudioExtractorError::noAudioTrack().what());
     EXPECT_EQ(state->cues(), cues);
 
+    transcriber->runError = nullptr;
     transcriber->setScript({{}, {}, "broken", false, {}});
     state->start(writeFile("second.mp4")); // a new video: its cleared cues stay cleared
     ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
-    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("broken"));
+    EXPECT_EQ(state->phase(), TranscriptionPhase::failed("Something unexpected went wrong. Try "
+                                                         "again; the details say what happened."));
+    EXPECT_EQ(state->failureDetail(), "broken");
     EXPECT_TRUE(state->cues().empty());
+    state->setPhase(TranscriptionPhase::idle());
+    EXPECT_EQ(state->failureDetail(), "");
 }
 
 TEST_F(TranscriptionRun, CancellingDropsLaterReportsAndEndsDoneWithCuesIdleWithout) {
@@ -160,10 +181,10 @@ TEST_F(TranscriptionRun, RecordingsOverTwoHoursAreConfirmedFirst) {
     EXPECT_EQ(transcriber->calls().size(), 1u);
 
     duration = 7201;
-    user.alertAnswers.push_back(1); // Cancel
+    user.alertAnswers = {1, 1}; // Don't Save the transcribed cues, then Cancel
     transcribe(video, sentence());
-    ASSERT_EQ(user.alerts.size(), 1u);
-    const AlertRequest& alert = user.alerts[0];
+    ASSERT_EQ(user.alerts.size(), 2u);
+    const AlertRequest& alert = user.alerts[1];
     EXPECT_EQ(alert.title, "Very Long Recording");
     EXPECT_EQ(alert.message,
               QString::fromUtf8("This recording is 120 minutes long. Transcription keeps all audio "
@@ -173,19 +194,19 @@ TEST_F(TranscriptionRun, RecordingsOverTwoHoursAreConfirmedFirst) {
     EXPECT_EQ(transcriber->calls().size(), 1u);            // stopped as a cancellation
     EXPECT_EQ(state->phase(), TranscriptionPhase::done()); // the earlier cues are there
 
-    user.alertAnswers.push_back(std::nullopt); // closed otherwise: also a cancellation
+    user.alertAnswers = {1, std::nullopt}; // closed otherwise: also a cancellation
     transcribe(writeFile("new.mp4"), sentence());
     EXPECT_EQ(transcriber->calls().size(), 1u);
     EXPECT_EQ(state->phase(), TranscriptionPhase::idle());
 
     duration = std::numeric_limits<double>::infinity(); // not finite: no question
     transcribe(video, sentence());
-    EXPECT_EQ(user.alerts.size(), 2u);
+    EXPECT_EQ(user.alerts.size(), 4u);
     EXPECT_EQ(transcriber->calls().size(), 2u);
-    user.alertAnswers.push_back(0); // Continue
+    user.alertAnswers = {1, 0}; // Don't Save, Continue
     duration = 3 * 3600.0;
     transcribe(video, sentence());
-    EXPECT_EQ(user.alerts.size(), 3u);
+    EXPECT_EQ(user.alerts.size(), 6u);
     EXPECT_EQ(transcriber->calls().size(), 3u);
     EXPECT_EQ(state->phase(), TranscriptionPhase::done());
 }
@@ -199,12 +220,49 @@ TEST_F(TranscriptionRun, ADownloadReportsItsProgressAndItsFailure) {
     EXPECT_EQ(progress, (std::vector<double>{0.25, 0.5, 1.0}));
     EXPECT_EQ(state->phase(), TranscriptionPhase::idle());
 
-    transcriber->downloadFailure = "Could not resolve host";
-    state->downloadModel(WhisperModel::small);
-    ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
-    EXPECT_EQ(state->phase(),
-              TranscriptionPhase::failed("Model download failed: Could not resolve host"));
-    EXPECT_EQ(transcriber->downloads, 2);
+    // Failures are told by their type in the interface language, the raw text kept as detail.
+    const std::string unreachable = "Could not list the files of openai/whisper-large-v3-turbo "
+                                    "at https://example.org: Could not resolve host";
+    struct Case {
+        std::exception_ptr error;
+        AppLanguage language;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(parlet::HubError(parlet::HubError::Kind::network, unreachable)),
+         AppLanguage::czech,
+         "Stažení modelu selhalo: Vendra se nespojila se serverem, ze kterého se stahuje model. "
+         "Zkontrolujte připojení k internetu a zkuste to znovu."},
+        {std::make_exception_ptr(
+             parlet::HubError(parlet::HubError::Kind::httpStatus, "HTTP 503 for tree", 503)),
+         AppLanguage::english,
+         "Model download failed: The model server refused the download (error 503). Try again "
+         "later."},
+        {std::make_exception_ptr(
+             parlet::HubError("Cannot write model.safetensors",
+                              std::make_error_code(std::errc::no_space_on_device))),
+         AppLanguage::english,
+         "Model download failed: There is not enough free space on the disk. Free some space and "
+         "try again."},
+        {std::make_exception_ptr(parlet::CheckpointError("model.safetensors lacks proj_out")),
+         AppLanguage::english,
+         "Model download failed: The model on disk cannot be used. Delete it under Settings › "
+         "Models and download it again."},
+        {std::make_exception_ptr(
+             parlet::DiskSpaceError("the checkpoint", "/models", 1'000'000'000, 10'000)),
+         AppLanguage::english,
+         "Model download failed: There is not enough free space on the disk. Free some space and "
+         "try again."},
+    };
+    for (const Case& c : cases) {
+        state->setLanguage(c.language);
+        transcriber->downloadError = c.error;
+        state->downloadModel(WhisperModel::small);
+        ASSERT_TRUE(waitUntil([&] { return !state->downloadingModel(); }));
+        EXPECT_EQ(state->phase(), TranscriptionPhase::failed(c.message));
+        EXPECT_FALSE(state->failureDetail().empty());
+    }
+    EXPECT_EQ(transcriber->downloads, 6);
 }
 
 TEST_F(TranscriptionRun, ACancelledDownloadEndsWithoutAFailure) {
