@@ -5,6 +5,7 @@
 #include "ui/preview/PlayerPane.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
+#include "ui/window/InitialWindowSize.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 
@@ -123,6 +124,24 @@ TEST_F(WindowTest, TheWindowIsNeverNarrowerThanItsPanes) {
     state->setShowSettings(true);
     EXPECT_GE(narrowest(), 260 + 460 + 300); // and the rules panel
     EXPECT_GE(window->centralWidget()->height(), 480);
+}
+
+// A new window opens at its roomy size on a large screen and within the free area of a small
+// one (a 1024 × 768 screen with a panel), never past its edges.
+TEST(InitialWindowSize, FitsTheScreensFreeArea) {
+    const struct {
+        QRect available;
+        QSize expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1050), QSize(1240, 780)},
+        {QRect(0, 28, 1024, 740), QSize(1024, 740)},
+        {QRect(1920, 0, 1280, 700), QSize(1240, 700)},
+        {QRect(), QSize(1240, 780)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(initialWindowSize(c.available), c.expected)
+            << c.available.width() << "x" << c.available.height();
+    }
 }
 
 // However long a message, the window keeps its size; the message is cut off in the status line

@@ -8,6 +8,7 @@
 #include "ui/settings/AppSettingsWindow.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
+#include "ui/window/InitialWindowSize.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 #include "updates/Changelog.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -81,7 +83,7 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
       statusLine_(new StatusLine(state, updates)) {
     setWindowTitle(QStringLiteral("Vendra"));
     setObjectName(QStringLiteral("mainWindow"));
-    resize(1240, 780);
+    resize(initialWindowSize(screen() ? screen()->availableGeometry() : QRect()));
     setAcceptDrops(true);
     setUnifiedTitleAndToolBarOnMac(false);
 
