@@ -17,7 +17,9 @@
 #ifdef VENDRA_MODEL_GENERATOR
 #include "HubTestServer.h"
 #include "MediaFiles.h"
+#include "app/AudioExtractor.h"
 #include "app/ModelStore.h"
+#include "demo/DemoSpeech.h"
 #include "engine/conversion/CheckpointConverter.h"
 #include "engine/conversion/ModelFolderFormat.h"
 #include "engine/core/ml/SafeTensors.h"
@@ -613,6 +615,155 @@ TEST_F(ProgramWithModels, AReadOnlyModelFolderIsReported) {
         << result.err;
     EXPECT_FALSE(fs::exists(home / "out.srt"));
     fs::permissions(storeFolder(home), fs::perms::owner_all);
+}
+
+// The bundled demo model on a video of two held-out clips: what the reader sees.
+class ProgramWithTheDemoModel : public ProgramWithModels {
+protected:
+    static void SetUpTestSuite() {
+        ProgramWithModels::SetUpTestSuite();
+        const auto clips = testing::demoClips();
+        ASSERT_GE(clips.size(), 2u);
+        speech = new std::vector<testing::SpokenWord>;
+        // Clip 1, a pause of 1.5 s, clip 2.
+        const double secondStart = clipSeconds(clips[0].audio) + 1.5;
+        for (const auto& word : clips[0].words) {
+            speech->push_back(word);
+        }
+        for (auto word : clips[1].words) {
+            word.start += secondStart;
+            word.end += secondStart;
+            speech->push_back(word);
+        }
+        demoVideo = new fs::path(media->ffmpeg(
+            "demo.mp4", "-i " + quoted(clips[0].audio.string()) + " -i " +
+                            quoted(clips[1].audio.string()) +
+                            " -f lavfi -i color=size=64x48:rate=10 -filter_complex "
+                            "'[0:a]apad=pad_dur=1.5[a0];[a0][1:a]concat=n=2:v=0:a=1[a]' "
+                            "-map '[a]' -map 2:v -c:a aac -c:v libx264 -shortest"));
+    }
+    static void TearDownTestSuite() {
+        delete demoVideo;
+        delete speech;
+        ProgramWithModels::TearDownTestSuite();
+    }
+
+    static double clipSeconds(const fs::path& audio) {
+        return static_cast<double>(AudioExtractor::extractSamples(audio).size()) / 16000;
+    }
+
+    // The SRT's cues checked against what was spoken: the words and the readability rules. (The
+    // word times are checked where the engine is run directly; the demo model's are too rough to
+    // hold each cue to them.)
+    static void expectReadableSubtitlesOfTheSpeech(const std::string& srt) {
+        const std::vector<SubtitleCue> cues = SRTImporter::parse(srt);
+        ASSERT_FALSE(cues.empty());
+        const auto recognised = testing::cueWords(cues);
+        std::vector<std::string> spoken;
+        std::vector<std::string> heard;
+        for (const auto& word : *speech) {
+            spoken.push_back(word.text);
+        }
+        for (const auto& [word, cue] : recognised) {
+            heard.push_back(word);
+        }
+        const testing::WordAlignment alignment = testing::alignWords(spoken, heard);
+        // Short speech and the fallback's sampling make one run's word error rate vary widely
+        // (0.4 to 0.86 seen); the bound is checked on more speech where the engine runs directly.
+        // Here: spoken words come out, and fewer errors than words.
+        EXPECT_FALSE(alignment.matches.empty()) << srt;
+        EXPECT_LT(alignment.errors, spoken.size()) << srt;
+        const SegmentationSettings rules;
+        for (std::size_t c = 0; c < cues.size(); ++c) {
+            SCOPED_TRACE("cue " + std::to_string(c + 1));
+            const SubtitleCue& cue = cues[c];
+            EXPECT_LE(cue.lines.size(), static_cast<std::size_t>(rules.maxLines));
+            for (const std::string& line : cue.lines) {
+                EXPECT_LE(SubtitleCue{.lines = {line}}.characterCount(), rules.maxLineLength)
+                    << line;
+            }
+            EXPECT_LE(cue.duration(), rules.maxDuration + 1e-6);
+            if (c + 1 < cues.size()) {
+                EXPECT_GE(cues[c + 1].start - cue.end, rules.minGap - 0.002);
+            }
+        }
+    }
+
+    static inline std::vector<testing::SpokenWord>* speech = nullptr;
+    static inline fs::path* demoVideo = nullptr;
+};
+
+TEST_F(ProgramWithTheDemoModel, TheCheckpointFolderTurnsCzechSpeechIntoReadableSubtitles) {
+    const fs::path home = media->path() / "demo-home";
+    const Launch launch = launchIn(home, HubTestServer::unusedEndpoint());
+    const ProgramResult result = runProgram(
+        {demoVideo->string(), "--model", testing::demoCheckpoint().string(), "--srt", "out.srt"},
+        launch);
+    ASSERT_EQ(result.status, 0) << result.err;
+    expectReadableSubtitlesOfTheSpeech(readFile(home / "out.srt"));
+
+    EXPECT_NE(result.err.find("Převádím model…"), std::string::npos) << result.err;
+
+    // Converted once into the store: the next run converts nothing.
+    const ProgramResult again = runProgram(
+        {demoVideo->string(), "--model", testing::demoCheckpoint().string(), "--srt", "again.srt"},
+        launch);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("Převádím model…"), std::string::npos) << again.err;
+    // Not the same bytes: where the model hesitates, the temperature fallback samples.
+    expectReadableSubtitlesOfTheSpeech(readFile(home / "again.srt"));
+
+    // A folder named relative to where the program runs.
+    fs::copy(testing::demoCheckpoint(), home / "my-model", fs::copy_options::recursive);
+    const ProgramResult relative =
+        runProgram({demoVideo->string(), "--model", "./my-model", "--srt", "mine.srt"}, launch);
+    ASSERT_EQ(relative.status, 0) << relative.err;
+    expectReadableSubtitlesOfTheSpeech(readFile(home / "mine.srt"));
+}
+
+TEST_F(ProgramWithTheDemoModel, ARepositoryOfTheHubIsFetchedAndConvertedOnce) {
+    HubTestServer server;
+    for (const auto& entry : fs::directory_iterator(testing::demoCheckpoint())) {
+        if (entry.path().filename() != "README.md") {
+            server.addFile("someone/czech-demo", entry.path().filename().string(),
+                           readFile(entry.path()));
+        }
+    }
+    const fs::path home = media->path() / "demo-repository-home";
+    const Launch launch = launchIn(home, server.endpoint());
+    const ProgramResult result = runProgram(
+        {demoVideo->string(), "--model", "someone/czech-demo", "--srt", "out.srt"}, launch);
+    ASSERT_EQ(result.status, 0) << result.err;
+    expectReadableSubtitlesOfTheSpeech(readFile(home / "out.srt"));
+    EXPECT_TRUE(fs::exists(storeFolder(home) / "someone_czech-demo" / "config.json"));
+
+    server.clearRequests();
+    EXPECT_EQ(runProgram({demoVideo->string(), "--model", "someone/czech-demo"}, launch).status, 0);
+    EXPECT_TRUE(server.requests().empty()) << "converted once, then used offline";
+}
+
+TEST_F(ProgramWithTheDemoModel, ModelsOfTheUsersOwnThatCannotServeEndInCzechWithStatusOne) {
+    HubTestServer server;
+    const fs::path home = media->path() / "demo-bad-home";
+    const Launch launch = launchIn(home, server.endpoint());
+    fs::create_directories(home / "empty");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"./empty", "Chyba: Složka " + (home / "empty").string() +
+                        " neobsahuje model ani checkpoint Whisperu"},
+        {"someone/unknown",
+         "Chyba: Repozitář someone/unknown server " + server.endpoint() + " nezná (HTTP 404)"},
+        {"medium", "Neznámý model (small|turbo|large)"},
+    };
+    for (const auto& [model, message] : cases) {
+        SCOPED_TRACE(model);
+        const ProgramResult result =
+            runProgram({demoVideo->string(), "--model", model, "--srt", "out.srt"}, launch);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(lastLine(result.err).rfind(message, 0), 0u) << result.err;
+        EXPECT_FALSE(fs::exists(home / "out.srt"));
+    }
+    EXPECT_FALSE(fs::exists(storeFolder(home) / "someone_unknown"));
+    EXPECT_FALSE(fs::exists(storeFolder(home) / "custom"));
 }
 
 #endif

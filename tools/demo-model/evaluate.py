@@ -107,6 +107,8 @@ def score(results):
     errors = total = 0
     starts, ends = [], []
     for reference, hypothesis in results:
+        # Punctuation decoded as a word of its own is no word the speaker said.
+        hypothesis = [w for w in hypothesis if corpus.normalise_word(w[0])]
         e, n, pairs = word_error_rate([w.text for w in reference], [w[0] for w in hypothesis])
         errors += e
         total += n

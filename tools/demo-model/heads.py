@@ -6,6 +6,7 @@ alone, and the best heads are then joined one by one while their mean keeps impr
 import numpy as np
 
 import alignment
+import corpus
 import data
 
 
@@ -15,10 +16,12 @@ def _forced_tokens(window, tok):
 
 
 def _start_error(words, reference):
-    """Median |start error| in seconds of the words that match the reference in order."""
+    """Median |start error| in seconds of the words that match the reference in order
+    (punctuation the decoder wrote as a word of its own left out)."""
+    spoken = [w for w in words if corpus.normalise_word(w[0])]
     errors = []
-    for (text, start, _), word in zip(words, reference):
-        if text == word.text:
+    for (text, start, _), word in zip(spoken, reference):
+        if corpus.normalise_word(text) == corpus.normalise_word(word.text):
             errors.append(abs(start - word.start))
     return np.median(errors) if len(errors) >= len(reference) // 2 else 1.0
 

@@ -30,24 +30,28 @@ def main():
     parser.add_argument("--work", type=Path, default=Path("build/demo-model"))
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--clips", type=int, default=4)
+    parser.add_argument("--margin", type=float, default=0.2,
+                        help="least log-probability lead of a choice counted as clear")
     args = parser.parse_args()
     torch.set_num_threads(2)
     model, tok, _ = checkpoint.load(args.checkpoint)
     decoder = decode.WindowDecoder(model, tok)
     args.out.mkdir(parents=True, exist_ok=True)
-    # Clips whose greedy choices are all clear (no near-tie that another machine's arithmetic
-    # could turn), so that the engine must choose exactly the same tokens.
-    chosen = []
-    for audio, words in evaluate.clips("trained voices", 4 * args.clips, args.work / "words",
+    # The engine must choose the same tokens as long as every choice is clear (no near-tie
+    # that another machine's arithmetic could turn): the clips whose clear stretch from the
+    # start is longest, and how long it is.
+    candidates = []
+    for audio, words in evaluate.clips("trained voices", 10 * args.clips, args.work / "words",
                                        seed=77):
         window = np.zeros(data.SR * 30, np.float32)
         window[:len(audio)] = audio
         tokens, _, _ = decoder.decode(window)
-        if min(decoder.margins) >= 0.5:
-            chosen.append((audio, words, tokens))
-        if len(chosen) == args.clips:
-            break
-    for index, (audio, words, tokens) in enumerate(chosen):
+        clear = next((i for i, m in enumerate(decoder.margins) if m < args.margin),
+                     len(decoder.margins))
+        candidates.append((clear, audio, words, tokens))
+    candidates.sort(key=lambda c: -c[0])
+    chosen = candidates[:args.clips]
+    for index, (clear, audio, words, tokens) in enumerate(chosen):
         name = f"clip{index + 1}"
         with tempfile.TemporaryDirectory() as scratch:
             wav = Path(scratch) / "clip.wav"
@@ -58,8 +62,10 @@ def main():
             "words": [{"text": w.text, "start": round(w.start, 4), "end": round(w.end, 4)}
                       for w in words],
             "greedyTokens": tokens,
+            "clearTokens": clear,
         }, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
-        print(f"{name}: {' '.join(w.text for w in words)}", file=sys.stderr)
+        print(f"{name}: {clear} of {len(tokens)} choices clear: "
+              f"{' '.join(w.text for w in words)}", file=sys.stderr)
 
 
 if __name__ == "__main__":

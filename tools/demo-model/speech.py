@@ -16,7 +16,7 @@ import numpy as np
 SAMPLE_RATE = 16000
 ESPEAK_RATE = 22050
 # espeak-ng voice variants: the first ones train the model, the held-out ones never do.
-TRAINING_VARIANTS = ["m1", "m3", "m5", "m7", "f1", "f3", "f4", "klatt", "adam", "Alicia"]
+TRAINING_VARIANTS = ["m1", "m3", "m7", "f1", "f3", "f4", "klatt"]
 HELD_OUT_VARIANTS = ["m2", "f2"]
 RATES = [135, 160, 185]
 PITCHES = [35, 50, 65]

@@ -24,6 +24,7 @@ import torch
 import torch.nn.functional as F
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import checkpoint  # noqa: E402
 import corpus  # noqa: E402
 import data  # noqa: E402
 import features  # noqa: E402
@@ -35,10 +36,11 @@ MERGES = 800
 HELD_OUT_SENTENCES = 300
 
 
-def model_dims(vocabulary_size):
-    return {"d_model": 256, "num_mel_bins": 80, "max_source_positions": 1500,
-            "encoder_attention_heads": 4, "encoder_layers": 4, "vocab_size": vocabulary_size,
-            "max_target_positions": 448, "decoder_attention_heads": 4, "decoder_layers": 4}
+def model_dims(vocabulary_size, width, heads, layers):
+    return {"d_model": width, "num_mel_bins": 80, "max_source_positions": 1500,
+            "encoder_attention_heads": heads, "encoder_layers": layers,
+            "vocab_size": vocabulary_size, "max_target_positions": 448,
+            "decoder_attention_heads": heads, "decoder_layers": layers}
 
 
 def prepare(work):
@@ -70,13 +72,16 @@ _WORK = [None]
 
 class Schedule:
     """Phases of (steps, crop seconds, windows per step), then the learning rate: linear
-    warm-up, cosine decay to a tenth of a percent."""
+    warm-up, cosine decay to a tenth of a percent. With `last_peak`, the last phase (whole
+    windows) decays from a peak of its own instead, so that it still learns what a crop
+    cannot teach (attention over the whole window) after the crops' schedule has run out."""
 
-    def __init__(self, phases, peak_lr, warmup):
+    def __init__(self, phases, peak_lr, warmup, last_peak=None):
         self.phases = phases
         self.total = sum(p[0] for p in phases)
         self.peak_lr = peak_lr
         self.warmup = warmup
+        self.last_peak = last_peak
 
     def phase(self, step):
         for steps, crop, batch in self.phases:
@@ -88,8 +93,15 @@ class Schedule:
     def lr(self, step):
         if step < self.warmup:
             return self.peak_lr * (step + 1) / self.warmup
-        progress = (step - self.warmup) / max(1, self.total - self.warmup)
-        return self.peak_lr * (0.001 + 0.999 * 0.5 * (1 + math.cos(math.pi * min(1.0, progress))))
+        end, peak, start = self.total, self.peak_lr, self.warmup
+        if self.last_peak:
+            last_start = self.total - self.phases[-1][0]
+            if step >= last_start:
+                start, peak = last_start, self.last_peak
+            else:
+                end = last_start
+        progress = (step - start) / max(1, end - start)
+        return peak * (0.001 + 0.999 * 0.5 * (1 + math.cos(math.pi * min(1.0, progress))))
 
 
 def batch_of(maker, tok, count, crop, generator):
@@ -137,22 +149,45 @@ def main():
     parser.add_argument("--crop-batch", type=int, default=16)
     parser.add_argument("--window-batch", type=int, default=8)
     parser.add_argument("--lr", type=float, default=1.5e-3)
+    parser.add_argument("--window-lr", type=float,
+                        help="peak learning rate of the whole-window phase (default: the "
+                             "crops' schedule runs on through it)")
     parser.add_argument("--save-minutes", type=float, default=5.0)
     parser.add_argument("--threads", type=int, default=2)
+    parser.add_argument("--nice", type=int, default=19,
+                        help="CPU priority (19, the lowest, keeps the machine usable)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--ctc-weight", type=float, default=0.3)
+    parser.add_argument("--width", type=int, default=192)
+    parser.add_argument("--heads", type=int, default=3)
+    parser.add_argument("--layers", type=int, default=3,
+                        help="layers of the encoder and of the decoder each")
+    parser.add_argument("--init", type=Path,
+                        help="start a new run from the weights of an exported checkpoint folder "
+                             "(e.g. models/czech-demo) instead of random ones")
     args = parser.parse_args()
-    os.nice(19)
+    os.nice(args.nice)
     torch.set_num_threads(args.threads)
     work = args.work.resolve()
     _WORK[0] = work
     tok = prepare(work)
-    dims = model_dims(len(tok.vocabulary))
+    state_path = work / "state.pt"
+    state = torch.load(state_path) if state_path.exists() else None
+    # A resumed run keeps the network it began with.
+    initial = checkpoint.load(args.init)[0] if args.init and not state else None
+    if initial:
+        dims = initial.dims
+    else:
+        dims = state["dims"] if state else model_dims(len(tok.vocabulary), args.width,
+                                                      args.heads, args.layers)
     schedule = Schedule([(args.crop_steps, 10.0, args.crop_batch),
-                         (args.window_steps, 30.0, args.window_batch)], args.lr, 500)
+                         (args.window_steps, 30.0, args.window_batch)], args.lr, 500,
+                        args.window_lr)
 
     torch.manual_seed(args.seed)
     model = network.Whisper(dims)
+    if initial:
+        model.load_state_dict(initial.state_dict())
     # Classes: the text tokens and a blank.
     ctc_head = torch.nn.Linear(dims["d_model"], tok.text_size() + 1)
     decay = [p for n, p in model.named_parameters() if p.requires_grad and p.dim() >= 2]
@@ -167,10 +202,8 @@ def main():
     sentences = corpus.TrainingSentences(held_out, args.seed)
     voices = speech.WordVoices(corpus.vocabulary(), work / "words")
     maker = data.WindowMaker(voices, speech.TRAINING_VARIANTS, sentences, generator)
-    state_path = work / "state.pt"
     step, seconds, history = 0, 0.0, []
-    if state_path.exists():
-        state = torch.load(state_path)
+    if state:
         model.load_state_dict(state["model"])
         optimiser.load_state_dict(state["optimiser"])
         if "ctc" in state:
