@@ -190,7 +190,12 @@ namespace vendra {
     X(downloadConfirmMessageFmt)                                                                   \
     X(downloadButton)                                                                              \
     X(modelSizesFmt)                                                                               \
-    X(modelOnDiskFmt)
+    X(modelOnDiskFmt)                                                                              \
+    X(importWebVTT)                                                                                \
+    X(exportWebVTT)                                                                                \
+    X(filterWebVTT)                                                                                \
+    X(importWebVTTFailedFmt)                                                                       \
+    X(errNotWebVTT)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

@@ -27,6 +27,7 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_FALSE(enabled("saveProject"));
     EXPECT_FALSE(enabled("saveProjectAs"));
     EXPECT_FALSE(enabled("exportSRT"));
+    EXPECT_FALSE(enabled("exportWebVTT"));
     EXPECT_FALSE(window->exportButton().isEnabled());
     EXPECT_TRUE(enabled("openProject"));
     EXPECT_TRUE(enabled("openVideo"));
@@ -40,7 +41,8 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     state->start(writeFile("talk.mp4"));
     ASSERT_TRUE(waitUntil([&] { return state->isBusy(); }));
     EXPECT_TRUE(window->showsEditor());
-    for (const char* name : {"openVideo", "openVideoNoTranscription", "importSRT", "openProject"}) {
+    for (const char* name :
+         {"openVideo", "openVideoNoTranscription", "importSRT", "importWebVTT", "openProject"}) {
         EXPECT_FALSE(enabled(name)) << name;
     }
     EXPECT_FALSE(window->openVideoButton().isEnabled());
@@ -55,6 +57,8 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_TRUE(enabled("openVideo"));
     EXPECT_TRUE(enabled("saveProject"));
     EXPECT_TRUE(enabled("exportSRT"));
+    EXPECT_TRUE(enabled("exportWebVTT"));
+    EXPECT_TRUE(enabled("importWebVTT"));
     EXPECT_TRUE(window->regenerateButton().isEnabled());
     // The shortcuts of the menus.
     EXPECT_EQ(window->action("openVideo").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -65,6 +69,20 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_EQ(window->action("saveProjectAs").shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     EXPECT_EQ(window->action("exportSRT").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(window->action("importWebVTT").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    EXPECT_EQ(window->action("exportWebVTT").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    // Both formats are offered where files come in and go out.
+    const auto offers = [&](QMenu& menu, const char* name) {
+        return menu.actions().contains(&window->action(name));
+    };
+    for (const char* name : {"importSRT", "importWebVTT", "exportSRT", "exportWebVTT"}) {
+        EXPECT_TRUE(offers(window->fileMenu(), name)) << name;
+    }
+    EXPECT_TRUE(offers(*window->openVideoButton().menu(), "importWebVTT"));
+    EXPECT_TRUE(offers(*window->exportButton().menu(), "exportSRT"));
+    EXPECT_TRUE(offers(*window->exportButton().menu(), "exportWebVTT"));
 }
 
 TEST_F(WindowTest, StatusLineShowsEachPhase) {
@@ -212,6 +230,7 @@ TEST_F(WindowTest, LanguageSwitchChangesEveryVisibleTextAtOnce) {
     QApplication::processEvents();
     EXPECT_EQ(window->fileMenu().title(), "Soubor");
     EXPECT_EQ(window->action("saveProject").text(), "Uložit projekt");
+    EXPECT_EQ(window->action("importWebVTT").text(), "Importovat WebVTT…");
     EXPECT_EQ(window->exportButton().toolTip(), "Exportovat titulky jako SRT pro váš video editor");
     EXPECT_EQ(window->dropZone().title().text(), "Přetáhni sem video (nebo audio)");
     EXPECT_EQ(window->statusLine().phaseLabel().text(), "Hotovo — 1 titulků");

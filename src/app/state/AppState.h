@@ -239,6 +239,10 @@ public:
     // Writes the cues as SRT (atomically, UTF-8) to a file chosen in a save panel. Nothing
     // without cues.
     void exportSRT();
+    // The same for WebVTT. A file that is not WebVTT in UTF-8 fails, with the line at fault in
+    // the failure's detail, and the cues stay as they were.
+    void importWebVTT();
+    void exportWebVTT();
     // Saves the project to its file, or asks for one like saveProjectAs(). Nothing without cues.
     void saveProject();
     // Saves the project to a file chosen in a save panel, which becomes the project file.
@@ -400,6 +404,10 @@ private:
     std::optional<std::filesystem::path> startFolderForSaving() const;
     std::string defaultName(const std::string& extension) const;
     SavePanelRequest savePanelRequest(FileKind kind) const;
+    using CueReader = std::vector<SubtitleCue> (*)(const std::vector<std::uint8_t>& bytes);
+    using CueWriter = std::string (*)(const std::vector<SubtitleCue>& cues);
+    void importSubtitles(FileKind kind, TextKey failure, CueReader read);
+    void exportSubtitles(FileKind kind, CueWriter write);
     Project makeProject(const std::filesystem::path& file) const;
     void writeProject(const std::filesystem::path& file) const;
     bool askToSaveWork(TextKey title, TextKey message);
