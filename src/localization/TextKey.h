@@ -195,7 +195,9 @@ namespace vendra {
     X(exportWebVTT)                                                                                \
     X(filterWebVTT)                                                                                \
     X(importWebVTTFailedFmt)                                                                       \
-    X(errNotWebVTT)
+    X(errNotWebVTT)                                                                                \
+    X(openRecent)                                                                                  \
+    X(clearRecent)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

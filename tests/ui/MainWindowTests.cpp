@@ -5,6 +5,7 @@
 #include "ui/preview/PlayerPane.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
+#include "ui/window/RecentFilesMenu.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 
@@ -83,6 +84,37 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_TRUE(offers(*window->openVideoButton().menu(), "importWebVTT"));
     EXPECT_TRUE(offers(*window->exportButton().menu(), "exportSRT"));
     EXPECT_TRUE(offers(*window->exportButton().menu(), "exportWebVTT"));
+}
+
+TEST_F(WindowTest, RecentFilesMenuOffersTheLatestFilesAndGreysOutMissingOnes) {
+    RecentFilesMenu& menu = window->recentFilesMenu();
+    EXPECT_TRUE(window->fileMenu().actions().contains(menu.menuAction()));
+    EXPECT_FALSE(menu.menuAction()->isEnabled()); // nothing opened yet
+
+    seed({cue(1, 2, "a")}); // its project file was never written
+    const auto video = writeFile("talk.mp4");
+    state->start(video);
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    QApplication::processEvents();
+    QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 4); // two files, a separator, the item that clears the list
+    EXPECT_EQ(items[0]->text(), QStringLiteral("talk.mp4 — ") + folder.path());
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_EQ(items[1]->toolTip(), QString::fromStdString(path("seed.vendra").string()));
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_TRUE(menu.menuAction()->isEnabled());
+
+    state->setLanguage(AppLanguage::czech);
+    QApplication::processEvents();
+    EXPECT_EQ(menu.title(), "Otevřít nedávné");
+    EXPECT_EQ(menu.actions().back()->text(), "Vymazat nabídku");
+
+    menu.actions().back()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.isEmpty());
+    EXPECT_FALSE(menu.menuAction()->isEnabled());
+    EXPECT_TRUE(state->recentFiles().empty());
 }
 
 TEST_F(WindowTest, StatusLineShowsEachPhase) {

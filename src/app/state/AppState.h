@@ -5,6 +5,7 @@
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
+#include "app/state/RecentFiles.h"
 #include "app/state/RecoveryStore.h"
 #include "app/state/UserInteraction.h"
 #include "files/Project.h"
@@ -64,8 +65,9 @@ struct AppStateServices {
 // run on worker threads whose reports are posted back to the main thread.
 //
 // Preferences live in QSettings("Vendra", "Vendra") under "appLanguage", "audioLanguageCode",
-// "autoCheckUpdates", "openDirectory", "exportDirectory" and "lastSeenVersion". The rules, the
-// model and the preview size are not preferences: they start at their defaults in every process.
+// "autoCheckUpdates", "openDirectory", "exportDirectory", "lastSeenVersion" and "recentFiles". The
+// rules, the model and the preview size are not preferences: they start at their defaults in every
+// process.
 //
 // Failed user actions end in the phase `failed` with a message built from the current
 // language's table (the technical detail is kept beside it and logged); the cues, words and
@@ -271,6 +273,15 @@ public:
     // unsaved changes. The selection stays.
     void load(const Project& project, const std::filesystem::path& file);
 
+    // Projects opened or saved and videos opened lately, most recent first (at most
+    // RecentFiles::limit), each with whether its file is still there; kept in the preferences
+    // under "recentFiles".
+    std::vector<RecentFiles::Entry> recentFiles() const { return recentFiles_.entries(); }
+    // Opens a file of that list: a project as openProjectFile() does, anything else as a video
+    // to transcribe, as start() does.
+    void openRecentFile(const std::filesystem::path& file);
+    void clearRecentFiles();
+
     // Cue edits: each finds its cue (the selected one, or by id) and does nothing without one;
     // otherwise it records one undo step (cues and selection), changes the cues and marks
     // unsaved changes. Times in seconds.
@@ -355,6 +366,7 @@ signals:
     void downloadProgressChanged();
     void selectedCueIDChanged();
     void isTranscribingChanged();
+    void recentFilesChanged();
 
 private:
     struct Run;
@@ -369,6 +381,7 @@ private:
     void setCues(std::vector<SubtitleCue> cues);
     void setPlayer(std::unique_ptr<PlayerModel> player);
     void setProjectURL(const std::optional<std::filesystem::path>& file);
+    void rememberRecentFile(const std::filesystem::path& file);
     void setHasUnsavedChanges(bool changed);
     void setMissingVideo(bool missing);
     void setDownloadingModel(std::optional<WhisperModel> model);
@@ -445,6 +458,7 @@ private:
     std::optional<std::filesystem::path> openDirectory_;
     std::optional<std::filesystem::path> exportDirectory_;
     std::optional<std::filesystem::path> lastOpenFolder_;
+    RecentFiles recentFiles_;
     std::optional<WhisperModel> downloadingModel_;
     double downloadProgress_ = 0;
     std::vector<WordToken> words_;

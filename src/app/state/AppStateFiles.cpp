@@ -83,10 +83,21 @@ void AppState::openVideoWithoutTranscription() {
         }
     }
     setVideoURL(*video);
+    rememberRecentFile(*video);
     openPlayer(*video);
     setMissingVideo(false);
     setPhase(TranscriptionPhase::done());
     setHasUnsavedChanges(true);
+}
+
+void AppState::openRecentFile(const std::filesystem::path& file) {
+    const QString pattern =
+        QStringLiteral("*") + QString::fromStdString(file.extension().string()).toLower();
+    if (pattern == namePatterns(FileKind::project).front()) {
+        openProjectFile(file);
+    } else {
+        start(file);
+    }
 }
 
 void AppState::importSRT() {

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Tento soubor neobsahuje titulky WebVTT v UTF-8, nebo je poškozený. Podrobnosti uvádějí řádek.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Otevřít nedávné</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Vymazat nabídku</translation>
+    </message>
 </context>
 </TS>

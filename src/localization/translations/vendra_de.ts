@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Diese Datei enthält keine WebVTT-Untertitel in UTF-8 oder sie ist beschädigt. Die Details nennen die Zeile.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Zuletzt verwendet öffnen</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Menü leeren</translation>
+    </message>
 </context>
 </TS>

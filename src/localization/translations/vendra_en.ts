@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Open Recent</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Clear Menu</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Este archivo no contiene subtítulos WebVTT en UTF-8, o está dañado. Los detalles indican la línea.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Abrir reciente</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Borrar menú</translation>
+    </message>
 </context>
 </TS>

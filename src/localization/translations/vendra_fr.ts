@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Ce fichier ne contient pas de sous-titres WebVTT en UTF-8, ou il est endommagé. Les détails indiquent la ligne.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Ouvrir un élément récent</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Effacer le menu</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Questo file non contiene sottotitoli WebVTT in UTF-8, oppure è danneggiato. I dettagli indicano la riga.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Apri recenti</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Cancella menu</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>このファイルは UTF-8 の WebVTT 字幕ではないか、破損しています。詳細に該当する行が示されています。</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>最近使った項目を開く</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>メニューを消去</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Dit bestand bevat geen WebVTT-ondertitels in UTF-8, of het is beschadigd. De details noemen de regel.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Recent geopend</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Menu wissen</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Ten plik nie zawiera napisów WebVTT w UTF-8 albo jest uszkodzony. Szczegóły wskazują wiersz.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Otwórz ostatnie</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Wyczyść menu</translation>
+    </message>
 </context>
 </TS>

@@ -747,5 +747,13 @@
         <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
         <translation>Este arquivo não contém legendas WebVTT em UTF-8, ou está danificado. Os detalhes indicam a linha.</translation>
     </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Abrir recente</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Limpar menu</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "ui/settings/AppSettingsWindow.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
+#include "ui/window/RecentFilesMenu.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 #include "updates/Changelog.h"
@@ -236,6 +237,8 @@ void MainWindow::buildMenus() {
     fileMenu_->addAction(&action("importSRT"));
     fileMenu_->addAction(&action("importWebVTT"));
     fileMenu_->addAction(&action("openProject"));
+    recentFilesMenu_ = new RecentFilesMenu(state_, this);
+    fileMenu_->addMenu(recentFilesMenu_);
     fileMenu_->addSeparator();
     fileMenu_->addAction(&action("saveProject"));
     fileMenu_->addAction(&action("saveProjectAs"));
