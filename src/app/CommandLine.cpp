@@ -3,6 +3,7 @@
 #include "app/AtomicFile.h"
 #include "app/ErrorText.h"
 #include "files/Exporters.h"
+#include "files/WebVTT.h"
 #include "subtitles/SubtitleSegmenter.h"
 
 #include <algorithm>
@@ -147,12 +148,14 @@ bool isProjectFile(const std::filesystem::path& path) {
     return extension == ".vendra";
 }
 
-// Why the SRT cannot be written at `path`, in Czech, or nothing when its folder is writable.
-std::optional<std::string> unwritableOutput(const std::filesystem::path& path) {
+// Why subtitles cannot be written at `path`, given with `option`, in Czech, or nothing when its
+// folder is writable.
+std::optional<std::string> unwritableOutput(const std::filesystem::path& path,
+                                            const std::string& option) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return "Titulky nelze uložit do " + path.string() +
-               ": je to složka. Zadejte v --srt jméno souboru.";
+        return "Titulky nelze uložit do " + path.string() + ": je to složka. Zadejte v " + option +
+               " jméno souboru.";
     }
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) {
@@ -160,11 +163,11 @@ std::optional<std::string> unwritableOutput(const std::filesystem::path& path) {
     }
     if (!std::filesystem::is_directory(folder, error)) {
         return "Titulky nelze uložit do " + path.string() + ": složka " + folder.string() +
-               " neexistuje. Vytvořte ji, nebo zadejte v --srt jinou cestu.";
+               " neexistuje. Vytvořte ji, nebo zadejte v " + option + " jinou cestu.";
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "Titulky nelze uložit do " + path.string() + ": do složky " + folder.string() +
-               " chybí oprávnění k zápisu. Zadejte v --srt jinou cestu.";
+               " chybí oprávnění k zápisu. Zadejte v " + option + " jinou cestu.";
     }
     return std::nullopt;
 }
@@ -201,12 +204,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
             options.language = args[i + 1];
             i += 2;
-        } else if (argument == "--srt") {
+        } else if (argument == "--srt" || argument == "--vtt") {
+            std::optional<std::string>& path =
+                argument == "--srt" ? options.outputPath : options.webVTTPath;
             if (isLast) {
-                options.outputPath.reset();
+                path.reset();
                 break;
             }
-            options.outputPath = args[i + 1];
+            path = args[i + 1];
             i += 2;
         } else if (argument == "-h" || argument == "--help") {
             return ShowHelp{};
@@ -251,10 +256,13 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
             *options.videoPath + " (nebo dvojklikem ve správci souborů).");
         return 1;
     }
-    if (options.outputPath) {
-        if (auto reason = unwritableOutput(*options.outputPath)) {
-            log("Chyba: " + *reason);
-            return 1;
+    for (const auto& [path, option] :
+         {std::pair{&options.outputPath, "--srt"}, std::pair{&options.webVTTPath, "--vtt"}}) {
+        if (*path) {
+            if (auto reason = unwritableOutput(**path, option)) {
+                log("Chyba: " + *reason);
+                return 1;
+            }
         }
     }
     try {
@@ -270,7 +278,12 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
         if (options.outputPath) {
             writeFileAtomically(*options.outputPath, srt);
             log("SRT uložen: " + *options.outputPath);
-        } else {
+        }
+        if (options.webVTTPath) {
+            writeFileAtomically(*options.webVTTPath, WebVTTExporter::exportCues(cues));
+            log("WebVTT uložen: " + *options.webVTTPath);
+        }
+        if (!options.outputPath && !options.webVTTPath) {
             out << srt << "\n" << std::flush;
             if (!out) {
                 log("Chyba: SRT se nepodařilo zapsat na standardní výstup");

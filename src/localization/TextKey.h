@@ -190,7 +190,14 @@ namespace vendra {
     X(downloadConfirmMessageFmt)                                                                   \
     X(downloadButton)                                                                              \
     X(modelSizesFmt)                                                                               \
-    X(modelOnDiskFmt)
+    X(modelOnDiskFmt)                                                                              \
+    X(importWebVTT)                                                                                \
+    X(exportWebVTT)                                                                                \
+    X(filterWebVTT)                                                                                \
+    X(importWebVTTFailedFmt)                                                                       \
+    X(errNotWebVTT)                                                                                \
+    X(openRecent)                                                                                  \
+    X(clearRecent)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

@@ -14,7 +14,7 @@ using testing::TranscriberScript;
 
 const std::string kSynopsisLine =
     "Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|VLASTNÍK/NÁZEV] "
-    "[--lang cs|en|de|auto|…] [--srt out.srt]\n"
+    "[--lang cs|en|de|auto|…] [--srt out.srt] [--vtt out.vtt]\n"
     "  --model  small, turbo (výchozí) nebo large; nebo vlastní model Whisper: složka s modelem\n"
     "           nebo s checkpointem (převede se jednou), či repozitář VLASTNÍK/NÁZEV na serveru\n"
     "           HF_ENDPOINT (stáhne a převede se jednou)\n";
@@ -244,27 +244,77 @@ TEST(CommandLine, WritesSrtFileAtomicallyReplacingOldContent) {
     EXPECT_THAT(folder.entries(), ::testing::ElementsAre("titulky.srt"));
 }
 
+TEST(CommandLine, WritesWebVTTBesideOrInsteadOfTheSrt) {
+    TemporaryFolder folder;
+    const std::string srt = (folder.path() / "a.srt").string();
+    const std::string vtt = (folder.path() / "a.vtt").string();
+    const std::string srtText = "1\n00:00:00,250 --> 00:00:01,500\nAhoj.\n";
+    const std::string vttText = "WEBVTT\n\n1\n00:00:00.250 --> 00:00:01.500\nAhoj.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        std::vector<std::pair<std::string, std::string>> files; // path, content
+    };
+    const std::vector<Case> cases = {
+        {{"a.mp4", "--vtt", vtt},
+         "",
+         "Hotovo — 1 titulků\nWebVTT uložen: " + vtt + "\n",
+         {{vtt, vttText}}},
+        {{"--vtt", vtt, "a.mp4", "--srt", srt},
+         "",
+         "Hotovo — 1 titulků\nSRT uložen: " + srt + "\nWebVTT uložen: " + vtt + "\n",
+         {{srt, srtText}, {vtt, vttText}}},
+        // A trailing --vtt takes the file back, and the SRT goes to standard output again.
+        {{"a.mp4", "--vtt", "x.vtt", "--vtt"}, srtText + "\n", "Hotovo — 1 titulků\n", {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(srt);
+        fs::remove(vtt);
+        TranscriberScript script;
+        script.words = {{"Ahoj.", 0.25, 1.5}};
+        RunResult result = run(c.args, script);
+        const std::string label = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_EQ(result.out, c.out) << label;
+        EXPECT_EQ(result.err, c.err) << label;
+        EXPECT_EQ(folder.entries().size(), c.files.size()) << label;
+        for (const auto& [path, content] : c.files) {
+            EXPECT_EQ(readFile(path), content) << label;
+        }
+    }
+}
+
 TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeAnyWorkAndLeavesNoFile) {
     TemporaryFolder folder;
     const fs::path occupied = folder.path() / "out.srt";
     fs::create_directory(occupied);
     fs::create_directory(occupied / "inner");
     const fs::path missing = folder.path() / "missing" / "out.srt";
-    const std::vector<std::pair<fs::path, std::string>> cases = {
-        {missing, "Chyba: Titulky nelze uložit do " + missing.string() + ": složka " +
-                      (folder.path() / "missing").string() +
-                      " neexistuje. Vytvořte ji, nebo zadejte v --srt jinou cestu.\n"},
-        {occupied, "Chyba: Titulky nelze uložit do " + occupied.string() +
-                       ": je to složka. Zadejte v --srt jméno souboru.\n"},
-    };
-    for (const auto& [target, message] : cases) {
-        TranscriberScript script;
-        script.words = {{"Ahoj.", 0, 1}};
-        RunResult result = run({"a.mp4", "--srt", target.string()}, script);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, message);
-        EXPECT_EQ(script.created, 0) << "nothing is transcribed for an SRT that cannot be saved";
+    for (const std::string option : {"--srt", "--vtt"}) {
+        const std::vector<std::pair<fs::path, std::string>> cases = {
+            {missing, "Chyba: Titulky nelze uložit do " + missing.string() + ": složka " +
+                          (folder.path() / "missing").string() + " neexistuje. Vytvořte ji, nebo " +
+                          "zadejte v " + option + " jinou cestu.\n"},
+            {occupied, "Chyba: Titulky nelze uložit do " + occupied.string() +
+                           ": je to složka. Zadejte v " + option + " jméno souboru.\n"},
+        };
+        for (const auto& [target, message] : cases) {
+            TranscriberScript script;
+            script.words = {{"Ahoj.", 0, 1}};
+            RunResult result = run({"a.mp4", option, target.string()}, script);
+            EXPECT_EQ(result.status, 1) << option;
+            EXPECT_EQ(result.err, message);
+            EXPECT_EQ(script.created, 0) << "nothing is transcribed for subtitles that cannot be "
+                                            "saved";
+        }
     }
+    // One good path does not let the other through.
+    TranscriberScript both;
+    RunResult refused = run(
+        {"a.mp4", "--srt", (folder.path() / "fine.srt").string(), "--vtt", missing.string()}, both);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(both.created, 0);
     EXPECT_THAT(folder.entries(), ::testing::ElementsAre("out.srt"));
     EXPECT_TRUE(fs::is_directory(occupied / "inner"));
 

@@ -107,9 +107,10 @@ ProgramResult runProgram(const std::vector<std::string>& args, const Launch& lau
 TEST(Program, HelpGoesToStandardOutput) {
     ProgramResult result = runProgram({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|"
-                               "VLASTNÍK/NÁZEV] [--lang cs|en|de|auto|…] [--srt out.srt]\n",
-                               0),
+    EXPECT_EQ(result.out.rfind(
+                  "Použití: vendra video.mp4 [--model small|turbo|large|SLOŽKA|"
+                  "VLASTNÍK/NÁZEV] [--lang cs|en|de|auto|…] [--srt out.srt] [--vtt out.vtt]\n",
+                  0),
               0u)
         << result.out;
     EXPECT_NE(result.out.find("repozitář VLASTNÍK/NÁZEV"), std::string::npos) << result.out;

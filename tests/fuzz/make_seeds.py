@@ -48,6 +48,20 @@ def srt_seeds():
     write("srt", "timestamp.txt", "00:00:01,500")
 
 
+def webvtt_seeds():
+    plain = ("WEBVTT\n\n1\n00:00:01.000 --> 00:00:02.500\nPrvní řádek\ndruhý\n\n"
+             "2\n01:02:05.500 --> 01:02:10.000\na &lt; b &amp; c &gt; d\n")
+    write("webvtt", "plain.vtt", plain)
+    write("webvtt", "crlf-bom.vtt", b"\xef\xbb\xbf" + plain.replace("\n", "\r\n").encode())
+    write("webvtt", "blocks.vtt",
+          "WEBVTT - titulek\nKind: captions\nLanguage: cs\n\n"
+          "NOTE poznámka\n\nSTYLE\n::cue { color: yellow }\n\nREGION\nid:fred\nwidth:40%\n\n"
+          "intro\n00:01.000 --> 00:02.000 region:fred align:start position:10%\n"
+          "<v Roger>Ahoj <i>světe</i> &#x1F44D;&nbsp;&#269;\n"
+          "00:03.000-->00:02.000\n<c.yellow>bez</c> <00:00:03.500>mezery\n")
+    write("webvtt", "timestamp.txt", "100:00:00.250")
+
+
 def project_json():
     return json.dumps({
         "version": 1,
@@ -228,6 +242,7 @@ def main():
         sys.exit(__doc__)
     shutil.rmtree(seeds, ignore_errors=True)
     srt_seeds()
+    webvtt_seeds()
     zip_and_project_seeds()
     model_seeds(sys.argv[1])
     checkpoint_seeds(sys.argv[1])

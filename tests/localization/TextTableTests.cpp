@@ -25,7 +25,7 @@ QStringList placeholders(const QString& text) {
 TEST(TextTable, EveryKeyHasATextInEveryLanguageWithTheEnglishPlaceholdersInOrder) {
     // The texts of the editor and its dialogs, of the window's menus, player and panels, and of
     // what it says about failures, recovery and the rules.
-    ASSERT_EQ(allTextKeys.size(), 181u);
+    ASSERT_EQ(allTextKeys.size(), 188u);
     const Strings english(AppLanguage::english);
     for (AppLanguage language : concreteLanguages) {
         const Strings strings(language);
@@ -47,7 +47,7 @@ TEST(TextTable, EveryKeyHasATextInEveryLanguageWithTheEnglishPlaceholdersInOrder
 
 TEST(TextTable, NamesStayAsTheyStandInEveryLanguage) {
     const Strings english(AppLanguage::english);
-    const QString names[] = {"Final Cut Pro", "Final Cut", "Ko-fi", "SRT", "Vendra"};
+    const QString names[] = {"Final Cut Pro", "Final Cut", "Ko-fi", "SRT", "WebVTT", "Vendra"};
     for (AppLanguage language : concreteLanguages) {
         const Strings strings(language);
         for (TextKey key : allTextKeys) {

@@ -6,6 +6,7 @@
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
 #include "ui/window/InitialWindowSize.h"
+#include "ui/window/RecentFilesMenu.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 
@@ -28,6 +29,7 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_FALSE(enabled("saveProject"));
     EXPECT_FALSE(enabled("saveProjectAs"));
     EXPECT_FALSE(enabled("exportSRT"));
+    EXPECT_FALSE(enabled("exportWebVTT"));
     EXPECT_FALSE(window->exportButton().isEnabled());
     EXPECT_TRUE(enabled("openProject"));
     EXPECT_TRUE(enabled("openVideo"));
@@ -41,7 +43,8 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     state->start(writeFile("talk.mp4"));
     ASSERT_TRUE(waitUntil([&] { return state->isBusy(); }));
     EXPECT_TRUE(window->showsEditor());
-    for (const char* name : {"openVideo", "openVideoNoTranscription", "importSRT", "openProject"}) {
+    for (const char* name :
+         {"openVideo", "openVideoNoTranscription", "importSRT", "importWebVTT", "openProject"}) {
         EXPECT_FALSE(enabled(name)) << name;
     }
     EXPECT_FALSE(window->openVideoButton().isEnabled());
@@ -56,6 +59,8 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_TRUE(enabled("openVideo"));
     EXPECT_TRUE(enabled("saveProject"));
     EXPECT_TRUE(enabled("exportSRT"));
+    EXPECT_TRUE(enabled("exportWebVTT"));
+    EXPECT_TRUE(enabled("importWebVTT"));
     EXPECT_TRUE(window->regenerateButton().isEnabled());
     // The shortcuts of the menus.
     EXPECT_EQ(window->action("openVideo").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -66,6 +71,51 @@ TEST_F(WindowTest, CommandsAreDisabledWhileBusyOrWithoutCues) {
     EXPECT_EQ(window->action("saveProjectAs").shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     EXPECT_EQ(window->action("exportSRT").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(window->action("importWebVTT").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    EXPECT_EQ(window->action("exportWebVTT").shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    // Both formats are offered where files come in and go out.
+    const auto offers = [&](QMenu& menu, const char* name) {
+        return menu.actions().contains(&window->action(name));
+    };
+    for (const char* name : {"importSRT", "importWebVTT", "exportSRT", "exportWebVTT"}) {
+        EXPECT_TRUE(offers(window->fileMenu(), name)) << name;
+    }
+    EXPECT_TRUE(offers(*window->openVideoButton().menu(), "importWebVTT"));
+    EXPECT_TRUE(offers(*window->exportButton().menu(), "exportSRT"));
+    EXPECT_TRUE(offers(*window->exportButton().menu(), "exportWebVTT"));
+}
+
+TEST_F(WindowTest, RecentFilesMenuOffersTheLatestFilesAndGreysOutMissingOnes) {
+    RecentFilesMenu& menu = window->recentFilesMenu();
+    EXPECT_TRUE(window->fileMenu().actions().contains(menu.menuAction()));
+    EXPECT_FALSE(menu.menuAction()->isEnabled()); // nothing opened yet
+
+    seed({cue(1, 2, "a")}); // its project file was never written
+    const auto video = writeFile("talk.mp4");
+    state->start(video);
+    ASSERT_TRUE(waitUntil([&] { return !state->isTranscribing(); }));
+    QApplication::processEvents();
+    QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 4); // two files, a separator, the item that clears the list
+    EXPECT_EQ(items[0]->text(), QStringLiteral("talk.mp4 — ") + folder.path());
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_EQ(items[1]->toolTip(), QString::fromStdString(path("seed.vendra").string()));
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_TRUE(menu.menuAction()->isEnabled());
+
+    state->setLanguage(AppLanguage::czech);
+    QApplication::processEvents();
+    EXPECT_EQ(menu.title(), "Otevřít nedávné");
+    EXPECT_EQ(menu.actions().back()->text(), "Vymazat nabídku");
+
+    menu.actions().back()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.isEmpty());
+    EXPECT_FALSE(menu.menuAction()->isEnabled());
+    EXPECT_TRUE(state->recentFiles().empty());
 }
 
 TEST_F(WindowTest, StatusLineShowsEachPhase) {
@@ -231,6 +281,7 @@ TEST_F(WindowTest, LanguageSwitchChangesEveryVisibleTextAtOnce) {
     QApplication::processEvents();
     EXPECT_EQ(window->fileMenu().title(), "Soubor");
     EXPECT_EQ(window->action("saveProject").text(), "Uložit projekt");
+    EXPECT_EQ(window->action("importWebVTT").text(), "Importovat WebVTT…");
     EXPECT_EQ(window->exportButton().toolTip(), "Exportovat titulky jako SRT pro váš video editor");
     EXPECT_EQ(window->dropZone().title().text(), "Přetáhni sem video (nebo audio)");
     EXPECT_EQ(window->statusLine().phaseLabel().text(), "Hotovo — 1 titulků");

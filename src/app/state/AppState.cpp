@@ -20,6 +20,7 @@ constexpr const char* openDirectoryKey = "openDirectory";
 constexpr const char* exportDirectoryKey = "exportDirectory";
 constexpr const char* lastSeenVersionKey = "lastSeenVersion";
 constexpr const char* lastOpenFolderKey = "lastOpenFolder";
+constexpr const char* recentFilesKey = "recentFiles";
 
 QSettings preferences() {
     return QSettings(QStringLiteral("Vendra"), QStringLiteral("Vendra"));
@@ -100,6 +101,7 @@ AppState::AppState(AppStateServices services, QObject* parent)
     openDirectory_ = storedFolder(settings.value(openDirectoryKey));
     exportDirectory_ = storedFolder(settings.value(exportDirectoryKey));
     lastOpenFolder_ = storedFolder(settings.value(lastOpenFolderKey));
+    recentFiles_ = RecentFiles(settings.value(recentFilesKey).toStringList());
 }
 
 AppState::~AppState() {
@@ -288,6 +290,21 @@ void AppState::setProjectURL(const std::optional<std::filesystem::path>& file) {
     }
     projectURL_ = file;
     emit projectURLChanged();
+    if (file) {
+        rememberRecentFile(*file);
+    }
+}
+
+void AppState::rememberRecentFile(const std::filesystem::path& file) {
+    recentFiles_.add(file);
+    preferences().setValue(recentFilesKey, recentFiles_.stored());
+    emit recentFilesChanged();
+}
+
+void AppState::clearRecentFiles() {
+    recentFiles_.clear();
+    preferences().remove(recentFilesKey);
+    emit recentFilesChanged();
 }
 
 void AppState::setHasUnsavedChanges(bool changed) {

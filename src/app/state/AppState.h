@@ -5,6 +5,7 @@
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
+#include "app/state/RecentFiles.h"
 #include "app/state/RecoveryStore.h"
 #include "app/state/UserInteraction.h"
 #include "files/Project.h"
@@ -64,8 +65,9 @@ struct AppStateServices {
 // run on worker threads whose reports are posted back to the main thread.
 //
 // Preferences live in QSettings("Vendra", "Vendra") under "appLanguage", "audioLanguageCode",
-// "autoCheckUpdates", "openDirectory", "exportDirectory" and "lastSeenVersion". The rules, the
-// model and the preview size are not preferences: they start at their defaults in every process.
+// "autoCheckUpdates", "openDirectory", "exportDirectory", "lastSeenVersion" and "recentFiles". The
+// rules, the model and the preview size are not preferences: they start at their defaults in every
+// process.
 //
 // Failed user actions end in the phase `failed` with a message built from the current
 // language's table (the technical detail is kept beside it and logged); the cues, words and
@@ -239,6 +241,10 @@ public:
     // Writes the cues as SRT (atomically, UTF-8) to a file chosen in a save panel. Nothing
     // without cues.
     void exportSRT();
+    // The same for WebVTT. A file that is not WebVTT in UTF-8 fails, with the line at fault in
+    // the failure's detail, and the cues stay as they were.
+    void importWebVTT();
+    void exportWebVTT();
     // Saves the project to its file, or asks for one like saveProjectAs(). Nothing without cues.
     void saveProject();
     // Saves the project to a file chosen in a save panel, which becomes the project file.
@@ -266,6 +272,15 @@ public:
     // to the project (missingVideo when the project names one that is not found); done, no
     // unsaved changes. The selection stays.
     void load(const Project& project, const std::filesystem::path& file);
+
+    // Projects opened or saved and videos opened lately, most recent first (at most
+    // RecentFiles::limit), each with whether its file is still there; kept in the preferences
+    // under "recentFiles".
+    std::vector<RecentFiles::Entry> recentFiles() const { return recentFiles_.entries(); }
+    // Opens a file of that list: a project as openProjectFile() does, anything else as a video
+    // to transcribe, as start() does.
+    void openRecentFile(const std::filesystem::path& file);
+    void clearRecentFiles();
 
     // Cue edits: each finds its cue (the selected one, or by id) and does nothing without one;
     // otherwise it records one undo step (cues and selection), changes the cues and marks
@@ -351,6 +366,7 @@ signals:
     void downloadProgressChanged();
     void selectedCueIDChanged();
     void isTranscribingChanged();
+    void recentFilesChanged();
 
 private:
     struct Run;
@@ -365,6 +381,7 @@ private:
     void setCues(std::vector<SubtitleCue> cues);
     void setPlayer(std::unique_ptr<PlayerModel> player);
     void setProjectURL(const std::optional<std::filesystem::path>& file);
+    void rememberRecentFile(const std::filesystem::path& file);
     void setHasUnsavedChanges(bool changed);
     void setMissingVideo(bool missing);
     void setDownloadingModel(std::optional<WhisperModel> model);
@@ -400,6 +417,10 @@ private:
     std::optional<std::filesystem::path> startFolderForSaving() const;
     std::string defaultName(const std::string& extension) const;
     SavePanelRequest savePanelRequest(FileKind kind) const;
+    using CueReader = std::vector<SubtitleCue> (*)(const std::vector<std::uint8_t>& bytes);
+    using CueWriter = std::string (*)(const std::vector<SubtitleCue>& cues);
+    void importSubtitles(FileKind kind, TextKey failure, CueReader read);
+    void exportSubtitles(FileKind kind, CueWriter write);
     Project makeProject(const std::filesystem::path& file) const;
     void writeProject(const std::filesystem::path& file) const;
     bool askToSaveWork(TextKey title, TextKey message);
@@ -437,6 +458,7 @@ private:
     std::optional<std::filesystem::path> openDirectory_;
     std::optional<std::filesystem::path> exportDirectory_;
     std::optional<std::filesystem::path> lastOpenFolder_;
+    RecentFiles recentFiles_;
     std::optional<WhisperModel> downloadingModel_;
     double downloadProgress_ = 0;
     std::vector<WordToken> words_;

@@ -2,6 +2,7 @@
 #include "app/state/AppState.h"
 #include "app/state/FailureDescription.h"
 #include "files/Exporters.h"
+#include "files/WebVTT.h"
 
 #include <QPointer>
 #include <cerrno>
@@ -82,28 +83,52 @@ void AppState::openVideoWithoutTranscription() {
         }
     }
     setVideoURL(*video);
+    rememberRecentFile(*video);
     openPlayer(*video);
     setMissingVideo(false);
     setPhase(TranscriptionPhase::done());
     setHasUnsavedChanges(true);
 }
 
+void AppState::openRecentFile(const std::filesystem::path& file) {
+    const QString pattern =
+        QStringLiteral("*") + QString::fromStdString(file.extension().string()).toLower();
+    if (pattern == namePatterns(FileKind::project).front()) {
+        openProjectFile(file);
+    } else {
+        start(file);
+    }
+}
+
 void AppState::importSRT() {
+    importSubtitles(FileKind::srt, TextKey::importSRTFailedFmt,
+                    [](const std::vector<std::uint8_t>& bytes) {
+                        return SRTImporter::parse(SRTImporter::decodeText(bytes));
+                    });
+}
+
+void AppState::importWebVTT() {
+    importSubtitles(FileKind::webVTT, TextKey::importWebVTTFailedFmt,
+                    [](const std::vector<std::uint8_t>& bytes) {
+                        return WebVTTImporter::parse(WebVTTImporter::decodeText(bytes));
+                    });
+}
+
+void AppState::importSubtitles(FileKind kind, TextKey failure, CueReader read) {
     if (transcription_ || !user_) {
         return;
     }
-    const std::optional<std::filesystem::path> file = chooseFileToOpen(FileKind::srt);
+    const std::optional<std::filesystem::path> file = chooseFileToOpen(kind);
     if (!file || !confirmReplacingWork()) {
         return;
     }
-    std::vector<std::uint8_t> bytes;
+    std::vector<SubtitleCue> cues;
     try {
-        bytes = readFileBytes(*file);
+        cues = read(readFileBytes(*file));
     } catch (...) {
-        fail(TextKey::importSRTFailedFmt, std::current_exception());
+        fail(failure, std::current_exception());
         return;
     }
-    std::vector<SubtitleCue> cues = SRTImporter::parse(SRTImporter::decodeText(bytes));
     clearUndoSteps();
     words_.clear();
     setCues(std::move(cues));
@@ -127,24 +152,32 @@ std::string AppState::defaultName(const std::string& extension) const {
 }
 
 SavePanelRequest AppState::savePanelRequest(FileKind kind) const {
-    const std::string extension = kind == FileKind::srt ? "srt" : "vendra";
+    const std::string extension = namePatterns(kind).front().mid(2).toStdString();
     return {.kind = kind,
             .defaultName = QString::fromStdString(defaultName(extension)),
             .startFolder = startFolderForSaving()};
 }
 
 void AppState::exportSRT() {
+    exportSubtitles(FileKind::srt, SRTExporter::exportCues);
+}
+
+void AppState::exportWebVTT() {
+    exportSubtitles(FileKind::webVTT, WebVTTExporter::exportCues);
+}
+
+void AppState::exportSubtitles(FileKind kind, CueWriter write) {
     if (cues_.empty() || !user_) {
         return;
     }
     QPointer<AppState> self(this);
     user_->chooseSaveLocation(
-        savePanelRequest(FileKind::srt), [self](const std::filesystem::path& file) {
+        savePanelRequest(kind), [self, write](const std::filesystem::path& file) {
             if (!self) {
                 return;
             }
             try {
-                writeFileAtomically(file, SRTExporter::exportCues(self->cues_));
+                writeFileAtomically(file, write(self->cues_));
             } catch (...) {
                 self->fail(TextKey::exportFailedFmt, std::current_exception());
             }

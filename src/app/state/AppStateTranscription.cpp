@@ -43,6 +43,7 @@ void AppState::start(const std::filesystem::path& video) {
         setProjectURL(std::nullopt);
     }
     setVideoURL(video);
+    rememberRecentFile(video);
     setMissingVideo(false);
 
     auto run = std::make_shared<Run>(Run{.video = video,

@@ -5,6 +5,7 @@
 #include "engine/hub/HubApi.h"
 #include "engine/records/DiskSpace.h"
 #include "engine/records/WhisperError.h"
+#include "files/WebVTT.h"
 #include "files/ZipArchive.h"
 #include "subtitles/Models.h"
 
@@ -93,6 +94,8 @@ std::pair<TextKey, long> classify(std::exception_ptr failure) {
         return {TextKey::errNotAProject, 0};
     } catch (const JsonFormatError&) {
         return {TextKey::errNotAProject, 0};
+    } catch (const WebVTTFormatError&) {
+        return {TextKey::errNotWebVTT, 0};
     } catch (const std::bad_alloc&) {
         return {TextKey::errOutOfMemory, 0};
     } catch (const parlet::WhisperError&) {

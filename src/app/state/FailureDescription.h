@@ -22,8 +22,8 @@ struct FailureExplanation {
 
 // Explains a failure by its type: a model server that cannot be reached or answers with an
 // error, a damaged download or model, a disk that is full or may not be written, a media file
-// that is missing, unreadable or silent, a file that is no project, too little memory, a failed
-// recognition; anything else as an unexpected failure whose detail says more.
+// that is missing, unreadable or silent, a file that is no project or no WebVTT, too little
+// memory, a failed recognition; anything else as an unexpected failure whose detail says more.
 FailureExplanation explainFailure(std::exception_ptr failure, const Strings& strings);
 
 } // namespace vendra

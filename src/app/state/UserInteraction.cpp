@@ -11,6 +11,8 @@ QStringList namePatterns(FileKind kind) {
                 "*.flac", "*.ogg",  "*.oga", "*.opus", "*.wma", "*.caf"};
     case FileKind::srt:
         return {"*.srt", "*.txt"};
+    case FileKind::webVTT:
+        return {"*.vtt"};
     case FileKind::project:
         return {"*.vendra", "*.json"};
     }

@@ -12,6 +12,7 @@ namespace vendra {
 enum class FileKind {
     media,  // movies and audio files
     srt,    // SRT subtitles, also plain text
+    webVTT, // WebVTT subtitles
     project // Vendra projects (*.vendra), also bare project JSON
 };
 
@@ -25,7 +26,7 @@ struct OpenPanelRequest {
 };
 
 struct SavePanelRequest {
-    FileKind kind;                                    // srt or project
+    FileKind kind;                                    // srt, webVTT or project
     QString defaultName;                              // file name with extension
     std::optional<std::filesystem::path> startFolder; // none: the panel's own default
 };

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>Auf dem Datenträger: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>WebVTT importieren…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>WebVTT exportieren</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>WebVTT-Untertitel</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>WebVTT-Import fehlgeschlagen: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>Diese Datei enthält keine WebVTT-Untertitel in UTF-8 oder sie ist beschädigt. Die Details nennen die Zeile.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Zuletzt verwendet öffnen</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Menü leeren</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>On disk: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>Import WebVTT…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>Export WebVTT</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>WebVTT subtitles</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>WebVTT import failed: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Open Recent</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Clear Menu</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>En disco: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>Importar WebVTT…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>Exportar WebVTT</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>Subtítulos WebVTT</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>Error al importar el WebVTT: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>Este archivo no contiene subtítulos WebVTT en UTF-8, o está dañado. Los detalles indican la línea.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Abrir reciente</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Borrar menú</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>Su disco: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>Importa WebVTT…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>Esporta WebVTT</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>Sottotitoli WebVTT</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>Importazione WebVTT non riuscita: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>Questo file non contiene sottotitoli WebVTT in UTF-8, oppure è danneggiato. I dettagli indicano la riga.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Apri recenti</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Cancella menu</translation>
+    </message>
 </context>
 </TS>

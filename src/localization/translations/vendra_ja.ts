@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>ディスク上: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>WebVTTを読み込む…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>WebVTTを書き出す</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>WebVTT字幕</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>WebVTTの読み込みに失敗しました：%@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>このファイルは UTF-8 の WebVTT 字幕ではないか、破損しています。詳細に該当する行が示されています。</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>最近使った項目を開く</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>メニューを消去</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>Op schijf: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>WebVTT importeren…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>WebVTT exporteren</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>WebVTT-ondertitels</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>WebVTT-import mislukt: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>Dit bestand bevat geen WebVTT-ondertitels in UTF-8, of het is beschadigd. De details noemen de regel.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Recent geopend</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Menu wissen</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,33 @@
         <source>On disk: %@</source>
         <translation>Na dysku: %@</translation>
     </message>
+    <message id="importWebVTT">
+        <source>Import WebVTT…</source>
+        <translation>Importuj WebVTT…</translation>
+    </message>
+    <message id="exportWebVTT">
+        <source>Export WebVTT</source>
+        <translation>Eksportuj WebVTT</translation>
+    </message>
+    <message id="filterWebVTT">
+        <source>WebVTT subtitles</source>
+        <translation>Napisy WebVTT</translation>
+    </message>
+    <message id="importWebVTTFailedFmt">
+        <source>WebVTT import failed: %@</source>
+        <translation>Import WebVTT nie powiódł się: %@</translation>
+    </message>
+    <message id="errNotWebVTT">
+        <source>This file does not hold WebVTT subtitles in UTF-8, or it is damaged. The details name the line.</source>
+        <translation>Ten plik nie zawiera napisów WebVTT w UTF-8 albo jest uszkodzony. Szczegóły wskazują wiersz.</translation>
+    </message>
+    <message id="openRecent">
+        <source>Open Recent</source>
+        <translation>Otwórz ostatnie</translation>
+    </message>
+    <message id="clearRecent">
+        <source>Clear Menu</source>
+        <translation>Wyczyść menu</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/window/DropZone.h"
 #include "ui/window/InitialWindowSize.h"
+#include "ui/window/RecentFilesMenu.h"
 #include "ui/window/StatusLine.h"
 #include "ui/window/UpdateViews.h"
 #include "updates/Changelog.h"
@@ -39,12 +40,23 @@
 namespace vendra {
 namespace {
 
+TextKey filterName(FileKind kind) {
+    switch (kind) {
+    case FileKind::media:
+        return TextKey::filterMedia;
+    case FileKind::srt:
+        return TextKey::filterSRT;
+    case FileKind::webVTT:
+        return TextKey::filterWebVTT;
+    case FileKind::project:
+        return TextKey::filterProject;
+    }
+    return TextKey::filterProject;
+}
+
 QString filterText(FileKind kind) {
-    const TextKey name = kind == FileKind::media ? TextKey::filterMedia
-                         : kind == FileKind::srt ? TextKey::filterSRT
-                                                 : TextKey::filterProject;
-    return text(name) + QStringLiteral(" (") + namePatterns(kind).join(QLatin1Char(' ')) +
-           QLatin1Char(')');
+    return text(filterName(kind)) + QStringLiteral(" (") +
+           namePatterns(kind).join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QString suffixOf(FileKind kind) {
@@ -166,6 +178,8 @@ void MainWindow::buildActions() {
             &AppState::openVideoWithoutTranscription);
     connect(makeAction("importSRT", QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered,
             &state_, &AppState::importSRT);
+    connect(makeAction("importWebVTT", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)),
+            &QAction::triggered, &state_, &AppState::importWebVTT);
     connect(makeAction("openProject", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, &state_, &AppState::openProject);
     connect(makeAction("saveProject", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered,
@@ -174,6 +188,8 @@ void MainWindow::buildActions() {
             &QAction::triggered, &state_, &AppState::saveProjectAs);
     connect(makeAction("exportSRT", QKeySequence(Qt::CTRL | Qt::Key_E)), &QAction::triggered,
             &state_, &AppState::exportSRT);
+    connect(makeAction("exportWebVTT", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+            &QAction::triggered, &state_, &AppState::exportWebVTT);
     connect(makeAction("appSettings", QKeySequence(Qt::CTRL | Qt::Key_Comma)), &QAction::triggered,
             this, &MainWindow::showSettingsWindow);
     QAction* quit = makeAction("quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -221,12 +237,16 @@ void MainWindow::buildMenus() {
     fileMenu_->addAction(&action("openVideo"));
     fileMenu_->addAction(&action("openVideoNoTranscription"));
     fileMenu_->addAction(&action("importSRT"));
+    fileMenu_->addAction(&action("importWebVTT"));
     fileMenu_->addAction(&action("openProject"));
+    recentFilesMenu_ = new RecentFilesMenu(state_, this);
+    fileMenu_->addMenu(recentFilesMenu_);
     fileMenu_->addSeparator();
     fileMenu_->addAction(&action("saveProject"));
     fileMenu_->addAction(&action("saveProjectAs"));
     fileMenu_->addSeparator();
     fileMenu_->addAction(&action("exportSRT"));
+    fileMenu_->addAction(&action("exportWebVTT"));
     fileMenu_->addSeparator();
     fileMenu_->addAction(&action("appSettings"));
     fileMenu_->addSeparator();
@@ -272,6 +292,7 @@ void MainWindow::buildToolBar() {
     openVideoMenu_->addAction(&action("openVideoNoTranscription"));
     openVideoMenu_->addSeparator();
     openVideoMenu_->addAction(&action("importSRT"));
+    openVideoMenu_->addAction(&action("importWebVTT"));
     openVideoButton_ = menuButton(Symbol::openVideo, openVideoMenu_);
 
     projectMenu_ = new QMenu(this);
@@ -321,6 +342,12 @@ void MainWindow::buildToolBar() {
     connect(settingsButton_, &QToolButton::clicked, this, &MainWindow::showSettingsWindow);
     exportButton_ = plainButton(Symbol::exportFile, Qt::ToolButtonTextBesideIcon);
     connect(exportButton_, &QToolButton::clicked, &state_, &AppState::exportSRT);
+    // A click writes SRT, what video editors take; the arrow offers the other format.
+    auto* exportMenu = new QMenu(this);
+    exportMenu->addAction(&action("exportSRT"));
+    exportMenu->addAction(&action("exportWebVTT"));
+    exportButton_->setMenu(exportMenu);
+    exportButton_->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void MainWindow::buildLanguageMenu() {
@@ -369,10 +396,11 @@ bool MainWindow::showsEditor() const {
 void MainWindow::refreshCommands() {
     const bool busy = state_.isBusy();
     const bool hasCues = !state_.cues().empty();
-    for (const char* name : {"openVideo", "openVideoNoTranscription", "importSRT", "openProject"}) {
+    for (const char* name :
+         {"openVideo", "openVideoNoTranscription", "importSRT", "importWebVTT", "openProject"}) {
         action(name).setEnabled(!busy);
     }
-    for (const char* name : {"saveProject", "saveProjectAs", "exportSRT"}) {
+    for (const char* name : {"saveProject", "saveProjectAs", "exportSRT", "exportWebVTT"}) {
         action(name).setEnabled(hasCues);
     }
     openVideoButton_->setEnabled(!busy);
@@ -395,10 +423,12 @@ void MainWindow::retranslate() {
         {"openVideo", TextKey::openVideo},
         {"openVideoNoTranscription", TextKey::openVideoNoTranscription},
         {"importSRT", TextKey::importSRT},
+        {"importWebVTT", TextKey::importWebVTT},
         {"openProject", TextKey::openProject},
         {"saveProject", TextKey::saveProject},
         {"saveProjectAs", TextKey::saveProjectAs},
         {"exportSRT", TextKey::exportSRT},
+        {"exportWebVTT", TextKey::exportWebVTT},
         {"appSettings", TextKey::appSettings},
         {"quit", TextKey::quitApp},
         {"undo", TextKey::undo},

@@ -22,6 +22,7 @@ class AppSettingsWindow;
 class CueTableView;
 class DropZone;
 class PlayerPane;
+class RecentFilesMenu;
 class SettingsSidebar;
 class StatusLine;
 class UpdateBanner;
@@ -69,6 +70,7 @@ public:
     QComboBox& modelPicker() { return *modelPicker_; }
     QAction& action(const char* name);
     QMenu& fileMenu() { return *fileMenu_; }
+    RecentFilesMenu& recentFilesMenu() { return *recentFilesMenu_; }
     // Whether the editor (rather than the drop zone) is shown.
     bool showsEditor() const;
 
@@ -121,6 +123,7 @@ private:
     QMenu* fileMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    RecentFilesMenu* recentFilesMenu_ = nullptr;
     QMenu* openVideoMenu_ = nullptr;
     QMenu* projectMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

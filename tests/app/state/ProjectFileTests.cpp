@@ -1,5 +1,6 @@
 #include "StateTest.h"
 #include "files/Exporters.h"
+#include "files/WebVTT.h"
 #include "files/ZipArchive.h"
 
 namespace vendra {
@@ -204,6 +205,41 @@ TEST_F(ProjectFiles, ImportReadsSrtInAnyEncodingAndReplacesTheCues) {
                                                          "chosen where a file is needed. Choose "
                                                          "a file."));
     EXPECT_EQ(state->cues().size(), 1u);
+}
+
+TEST_F(ProjectFiles, WebVTTGoesOutAndComesInThroughItsOwnPanelsAndRefusesOtherFiles) {
+    seed({cue(1, 2.5, "Ahoj"), cue(3, 4, "světe")});
+    user.saveAnswers.push_back(path("out.vtt"));
+    state->exportWebVTT();
+    ASSERT_EQ(user.saveRequests.size(), 1u);
+    EXPECT_EQ(user.saveRequests[0].kind, FileKind::webVTT);
+    EXPECT_EQ(user.saveRequests[0].defaultName, "titulky.vtt");
+    EXPECT_EQ(readFile(path("out.vtt")), WebVTTExporter::exportCues(state->cues()));
+
+    const auto file = writeFile("in.vtt", "WEBVTT\n\n00:05.000 --> 00:06.000 align:start\n"
+                                          "<i>Žluťoučký</i> kůň\n");
+    user.openAnswers.push_back(file);
+    user.alertAnswers.push_back(1); // the unsaved cues are given up
+    state->importWebVTT();
+    EXPECT_EQ(user.openRequests.back().kind, FileKind::webVTT);
+    ASSERT_EQ(state->cues().size(), 1u);
+    EXPECT_EQ(state->cues()[0].start, 5.0);
+    EXPECT_EQ(firstLines(), std::vector<std::string>{"Žluťoučký kůň"});
+    EXPECT_EQ(state->phase(), TranscriptionPhase::done());
+    EXPECT_TRUE(state->hasUnsavedChanges());
+
+    // An SRT file under the WebVTT name: refused, the line at fault in the detail, cues kept.
+    const auto wrong = writeFile("wrong.vtt", "1\n00:00:01,000 --> 00:00:02,000\nx\n");
+    user.openAnswers.push_back(wrong);
+    user.alertAnswers.push_back(1);
+    state->importWebVTT();
+    EXPECT_EQ(state->phase(),
+              TranscriptionPhase::failed("WebVTT import failed: This file does not hold WebVTT "
+                                         "subtitles in UTF-8, or it is damaged. The details name "
+                                         "the line."));
+    EXPECT_EQ(state->failureDetail(),
+              "WebVTT line 1: a WebVTT file begins with the line WEBVTT, this one with \"1\"");
+    EXPECT_EQ(firstLines(), std::vector<std::string>{"Žluťoučký kůň"});
 }
 
 TEST_F(ProjectFiles, SavingForQuitAsksForAFileOnlyWhenNeeded) {
