@@ -162,7 +162,11 @@ TEST_F(WindowTest, StatusLineShowsEachPhase) {
 
 TEST_F(WindowTest, TheWindowIsNeverNarrowerThanItsPanes) {
     const auto narrowest = [&] {
-        QApplication::processEvents();
+        // A panel shown or hidden changes its parents' minimum sizes through a chain of posted
+        // layout requests, one level per pass of the event loop.
+        for (int pass = 0; pass < 8; ++pass) {
+            QApplication::processEvents();
+        }
         window->resize(400, 300);
         QApplication::processEvents();
         return window->centralWidget()->width();

@@ -1,5 +1,6 @@
 #include "engine/core/ml/models/StepGatherer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -15,14 +16,12 @@ namespace {
 // that batches form and members leave without it.
 constexpr auto kNever = std::chrono::hours(1);
 
-// Records the size of every batch; a batch takes `work` to run, as a real step does.
+// Records the size of every batch.
 struct Recorder {
-    std::chrono::microseconds work{0};
     std::mutex mutex;
     std::vector<std::size_t> sizes;
     StepGatherer::RunBatch run() {
         return [this](const std::vector<StepGatherer::Item*>& batch) {
-            std::this_thread::sleep_for(work);
             std::lock_guard lock(mutex);
             sizes.push_back(batch.size());
         };
@@ -43,22 +42,31 @@ TEST(StepGathererTest, ALoneMemberRunsAtOnce) {
 
 TEST(StepGathererTest, MembersInStepAreRunAsOneBatch) {
     StepGatherer gatherer(kNever);
-    Recorder recorder;
-    recorder.work = std::chrono::milliseconds(2);
     constexpr int members = 4, steps = 5;
-    // Every member takes its first step only when all have joined, so that from the second
-    // batch on all four are counted and each batch holds one step of each.
-    std::atomic<int> ready{0};
+    std::vector<StepGatherer::Item> items(members);
+    std::mutex mutex;
+    std::vector<std::vector<int>> batches; // the members of each batch, in the order run
+    std::atomic<bool> firstBatch{true};
+    const StepGatherer::RunBatch run = [&](const std::vector<StepGatherer::Item*>& batch) {
+        if (firstBatch.exchange(false)) {
+            // The first member to arrive runs alone; the others join while its step runs.
+            while (gatherer.waitingSteps() < members - 1) {
+                std::this_thread::yield();
+            }
+        }
+        std::vector<int> ids;
+        for (const StepGatherer::Item* item : batch) {
+            ids.push_back(static_cast<int>(item - items.data()));
+        }
+        std::sort(ids.begin(), ids.end());
+        std::lock_guard lock(mutex);
+        batches.push_back(ids);
+    };
     std::vector<std::thread> threads;
     for (int m = 0; m < members; ++m) {
         threads.emplace_back([&, m] {
-            StepGatherer::Item item;
-            ++ready;
-            while (ready.load() < members) {
-                std::this_thread::yield();
-            }
             for (int step = 0; step < steps + m; ++step) {
-                gatherer.submit(item, step == 0, recorder.run());
+                gatherer.submit(items[m], step == 0, run);
             }
             gatherer.leave();
         });
@@ -66,17 +74,28 @@ TEST(StepGathererTest, MembersInStepAreRunAsOneBatch) {
     for (auto& t : threads) {
         t.join();
     }
-    std::size_t total = 0;
-    for (std::size_t size : recorder.sizes) {
-        total += size;
-        EXPECT_LE(size, std::size_t{members});
+    // After the first batch, every batch holds one step of each member that still has steps.
+    ASSERT_FALSE(batches.empty());
+    ASSERT_EQ(batches.front().size(), 1u);
+    std::vector<int> done(members, 0);
+    ++done[batches.front().front()];
+    for (std::size_t b = 1; b < batches.size(); ++b) {
+        std::vector<int> remaining;
+        for (int m = 0; m < members; ++m) {
+            if (done[m] < steps + m) {
+                remaining.push_back(m);
+            }
+        }
+        EXPECT_EQ(batches[b], remaining) << "batch " << b;
+        for (int m : batches[b]) {
+            ++done[m];
+        }
     }
-    EXPECT_EQ(total, std::size_t{members * steps + 0 + 1 + 2 + 3});
-    EXPECT_EQ(gatherer.steps(), total);
-    EXPECT_EQ(gatherer.batches(), recorder.sizes.size());
-    // The first steps may straggle in one by one; later ones are gathered: 26 steps in at most
-    // (the first steps) + (one batch per later round) batches.
-    EXPECT_LE(recorder.sizes.size(), std::size_t{members + steps + 3});
+    for (int m = 0; m < members; ++m) {
+        EXPECT_EQ(done[m], steps + m) << "member " << m;
+    }
+    EXPECT_EQ(gatherer.steps(), std::size_t{members * steps + 0 + 1 + 2 + 3});
+    EXPECT_EQ(gatherer.batches(), batches.size());
 }
 
 TEST(StepGathererTest, AMemberLeavingReleasesTheOnesWaitingForIt) {

@@ -78,4 +78,9 @@ std::size_t StepGatherer::steps() const {
     return steps_;
 }
 
+std::size_t StepGatherer::waitingSteps() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
 } // namespace korvan

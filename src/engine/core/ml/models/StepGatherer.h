@@ -35,9 +35,10 @@ public:
     // A member that has submitted steps leaves (its window is decoded).
     void leave();
 
-    // Batches run and steps in them so far (tests and benchmarks).
+    // Batches run and steps in them so far, and steps waiting for a batch (tests and benchmarks).
     std::size_t batches() const;
     std::size_t steps() const;
+    std::size_t waitingSteps() const;
 
 private:
     using Clock = std::chrono::steady_clock;
