@@ -2,6 +2,7 @@
 
 #include "app/Transcribing.h"
 #include "app/TranscriptionTypes.h"
+#include "app/state/AudioWaveform.h"
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
@@ -147,6 +148,9 @@ public:
     // Preview player of the video; none without a video (or with a missing one). A new one is
     // made for every opened video; the old one is destroyed right after playerChanged.
     PlayerModel* player() const { return player_.get(); }
+    // The waveform of the player's recording, computed in the background whenever a player for
+    // another file appears; empty without a player.
+    const AudioWaveform& waveform() const { return waveform_; }
     // Overlay text size; medium at start.
     PreviewSubtitleSize previewSubtitleSize() const { return previewSubtitleSize_; }
     void setPreviewSubtitleSize(PreviewSubtitleSize size);
@@ -387,6 +391,7 @@ private:
     void setDownloadingModel(std::optional<WhisperModel> model);
     void setDownloadProgress(double progress);
     void openPlayer(const std::filesystem::path& video);
+    void followPlayerWithWaveform();
 
     // Undo.
     Snapshot snapshot() const;
@@ -445,6 +450,7 @@ private:
     WhisperModel selectedModel_ = WhisperModel::largeV3Turbo;
     QString audioLanguageCode_;
     std::unique_ptr<PlayerModel> player_;
+    AudioWaveform waveform_;
     PreviewSubtitleSize previewSubtitleSize_ = PreviewSubtitleSize::medium;
     bool showSettings_ = true;
     bool showWhatsNew_ = false;
