@@ -313,6 +313,10 @@ public:
     void updateCueStart(const Uuid& id, double seconds);
     // A typed end.
     void updateCueEnd(const Uuid& id, double seconds);
+    // Both times at once, as the timeline sets them at the end of a drag: one undo step. Refused
+    // (false, nothing changes) for a start before 0, an end past the video's end, or a cue
+    // shorter than 0.1 s. The start re-sorts the list.
+    bool setCueTimes(const Uuid& id, double start, double end);
     // The user's lines as typed (trimmed, empty ones left out); a text without a line break is
     // broken into lines by the current rules.
     void updateCueText(const Uuid& id, const std::string& text);
