@@ -166,20 +166,24 @@ QRectF TimelineView::blockRect(std::size_t index) const {
     if (index >= cues.size()) {
         return {};
     }
-    const std::vector<int> lanes = cueLanes(cues, laneCount);
-    const SubtitleCue& cue = cues[index];
+    return blockRect(cues[index], cueLanes(cues, laneCount)[index]);
+}
+
+QRectF TimelineView::blockRect(const SubtitleCue& cue, int lane) const {
     const double left = scale_.xOf(cue.start);
     const double right = scale_.xOf(cue.end);
     if (right < 0 || left > width()) {
         return {};
     }
-    const double top = cueArea().top() + cueAreaPadding + lanes[index] * laneHeight;
+    const double top = cueArea().top() + cueAreaPadding + lane * laneHeight;
     return QRectF(QPointF(left, top + 1), QPointF(std::max(right, left + 1), top + laneHeight - 1));
 }
 
 std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const {
-    for (std::size_t index = 0; index < state_.cues().size(); ++index) {
-        const QRectF block = blockRect(index);
+    const std::vector<SubtitleCue>& cues = state_.cues();
+    const std::vector<int> lanes = cueLanes(cues, laneCount);
+    for (std::size_t index = 0; index < cues.size(); ++index) {
+        const QRectF block = blockRect(cues[index], lanes[index]);
         if (block.isEmpty() || point.y() < block.top() || point.y() > block.bottom() ||
             point.x() < block.left() - edgeGrip / 2 || point.x() > block.right() + edgeGrip / 2) {
             continue;
@@ -377,14 +381,10 @@ void TimelineView::drawCues(QPainter& painter) const {
                              overlap);
         }
         latestEnd = std::max(latestEnd, cue.end);
-        const double left = scale_.xOf(cue.start);
-        const double right = scale_.xOf(cue.end);
-        if (right < 0 || left > width()) {
+        const QRectF box = blockRect(cue, lanes[index]);
+        if (box.isEmpty()) {
             continue;
         }
-        const double top = area.top() + cueAreaPadding + lanes[index] * laneHeight;
-        const QRectF box(QPointF(left, top + 1),
-                         QPointF(std::max(right, left + 1), top + laneHeight - 1));
         const bool isSelected = state_.selectedCueID() == cue.id;
         painter.setPen(isSelected ? selected.darker(130) : palette().color(QPalette::Mid));
         painter.setBrush(isSelected ? selected : block);

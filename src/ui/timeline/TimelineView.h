@@ -63,6 +63,7 @@ private:
     void followPlayhead(double seconds);
     QRectF waveformArea() const;
     QRectF cueArea() const;
+    QRectF blockRect(const SubtitleCue& cue, int lane) const;
     std::optional<Hit> hitAt(QPointF point) const;
     CueDrag makeDrag(const Hit& hit) const;
     CueTimes dragTimes(QPointF point, Qt::KeyboardModifiers modifiers) const;
