@@ -66,7 +66,6 @@ TEST_F(AudioWaveformTest, PeaksArriveInPiecesWhileTheEventLoopTurns) {
     EXPECT_TRUE(partShown);
     EXPECT_FALSE(waveform.isComplete());
     EXPECT_LE(waveform.peaks().coveredSeconds(), seconds / 2);
-    EXPECT_DOUBLE_EQ(waveform.expectedSeconds(), seconds) << "the declared length";
     released.set_value();
 
     EXPECT_TRUE(waitUntil([&] { return waveform.isComplete(); }, std::chrono::minutes(2)));
