@@ -74,13 +74,13 @@ TEST_F(Timeline, DraggingAnEdgeOrTheMiddleChangesTheTimesInOneUndoStep) {
         {CuePart::whole, 0.5, 6.5, 8.5},
     };
     for (const Case& c : cases) {
-        const int stepsBefore = window->undoStack().count();
+        const int stepsBefore = window->undoStack().index();
         // Shift leaves the times where the pointer puts them.
         drag(on(1, c.part), c.seconds, Qt::ShiftModifier);
         const double pixel = secondsPerPixel();
         EXPECT_NEAR(named("two").start, c.start, 1.5 * pixel) << int(c.part);
         EXPECT_NEAR(named("two").end, c.end, 1.5 * pixel) << int(c.part);
-        EXPECT_EQ(window->undoStack().count(), stepsBefore + 1) << int(c.part);
+        EXPECT_EQ(window->undoStack().index(), stepsBefore + 1) << int(c.part);
         window->undoStack().undo();
         EXPECT_DOUBLE_EQ(named("two").start, 6) << int(c.part);
         EXPECT_DOUBLE_EQ(named("two").end, 8) << int(c.part);
@@ -93,10 +93,12 @@ TEST_F(Timeline, EdgesSnapToThePlayheadAndToNeighboursUnlessShiftIsHeld) {
     player().seek(5);
     drag(on(1, CuePart::start), -1 + 2 * secondsPerPixel());
     EXPECT_DOUBLE_EQ(named("two").start, 5) << "the playhead";
+    window->undoStack().undo();
 
     player().seek(0);
     drag(on(1, CuePart::end), 2 - 2 * secondsPerPixel());
     EXPECT_DOUBLE_EQ(named("two").end, 10) << "the next cue's start";
+    window->undoStack().undo();
 
     player().seek(0);
     drag(on(1, CuePart::whole), -2 + 2 * secondsPerPixel());
