@@ -119,13 +119,6 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
-    // The timeline spans the whole width under the panel, the table and the preview.
-    auto* workArea = new QSplitter(Qt::Vertical);
-    workArea->addWidget(split);
-    workArea->addWidget(timeline_);
-    workArea->setStretchFactor(0, 1);
-    workArea->setChildrenCollapsible(false);
-
     // At least 760 × 480 for the content, and more when the rules panel and the preview need
     // it (a strut keeps the content's own minimum width, which a fixed minimum would replace),
     // so the table and the preview never overlap.
@@ -135,7 +128,9 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(banner_);
-    column->addWidget(workArea, 1);
+    column->addWidget(split, 1);
+    // The whole width under the panel, the table and the preview.
+    column->addWidget(timeline_);
     column->addWidget(statusLine_);
     column->addStrut(760);
     setCentralWidget(central);
