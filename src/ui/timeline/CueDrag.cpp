@@ -80,7 +80,7 @@ CueTimes CueDrag::timesAfter(double delta, bool snapping, bool crossNeighbours) 
     case CuePart::whole: {
         const double length = dragged.end - dragged.start;
         if (range.highest - range.lowest < length) {
-            break; // no room to move within its neighbours
+            break; // no room: the cue runs past the video's end
         }
         double start = dragged.start + delta;
         const double startShift = snapShift(start, pulls);
