@@ -1,3 +1,4 @@
+#include "WaveFiles.h"
 #include "WindowTest.h"
 #include "ui/timeline/TimelineView.h"
 
@@ -173,6 +174,43 @@ TEST_F(Timeline, CtrlWheelZoomsAroundThePointerTheWheelScrollsAndFitShowsAll) {
     EXPECT_DOUBLE_EQ(view().scale().startSeconds(), 0);
     EXPECT_NEAR(view().scale().endSeconds(), 20, 1e-9);
     EXPECT_EQ(window->action("fitTimeline").text(), QStringLiteral("Fit Whole Recording"));
+}
+
+// The recording's waveform is drawn where there is sound and stays flat where there is none.
+TEST_F(WindowTest, TheTimelineDrawsTheWaveformOfTheOpenedRecording) {
+    const std::filesystem::path sound = path("beeps.wav");
+    {
+        std::ofstream out(sound, std::ios::binary);
+        wave_files::writeHeader(out, 16000, 4 * 16000);
+        for (float amplitude : {0.8f, 0.0f, 0.8f, 0.0f}) {
+            wave_files::writeSamples(out, wave_files::tone(16000, 1, amplitude));
+        }
+    }
+    Project project;
+    project.cues = {cue(0.2, 0.8, "a")};
+    project.videoRelativePath = "beeps.wav";
+    state->load(project, path("seed.vendra"));
+    ASSERT_TRUE(testing::waitUntil([&] { return state->waveform().isComplete(); }));
+    QCoreApplication::processEvents();
+    TimelineView& view = window->timeline();
+    ASSERT_NEAR(view.scale().totalSeconds(), 4, 0.01);
+
+    const QImage image = view.grab().toImage();
+    const QColor drawn = view.palette().color(QPalette::Highlight).darker(110);
+    const auto drawnPixels = [&](double seconds) {
+        const int x = int(view.xOf(seconds));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            count += image.pixelColor(x, y).rgb() == drawn.rgb() ? 1 : 0;
+        }
+        return count;
+    };
+    for (double seconds : {0.5, 2.5}) {
+        EXPECT_GT(drawnPixels(seconds), 20) << "tone at " << seconds << " s";
+    }
+    for (double seconds : {1.5, 3.5}) {
+        EXPECT_LE(drawnPixels(seconds), 1) << "silence at " << seconds << " s";
+    }
 }
 
 } // namespace
