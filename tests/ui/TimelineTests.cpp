@@ -176,8 +176,9 @@ TEST_F(Timeline, CtrlWheelZoomsAroundThePointerTheWheelScrollsAndFitShowsAll) {
     EXPECT_EQ(window->action("fitTimeline").text(), QStringLiteral("Fit Whole Recording"));
 }
 
-// The recording's waveform is drawn where there is sound and stays flat where there is none.
-TEST_F(WindowTest, TheTimelineDrawsTheWaveformOfTheOpenedRecording) {
+// The recording's waveform is drawn where there is sound and stays flat where there is none,
+// and where the sound stops is a place to snap to.
+TEST_F(WindowTest, TheTimelineDrawsTheOpenedRecordingsWaveformAndSnapsToItsPauses) {
     const std::filesystem::path sound = path("beeps.wav");
     {
         std::ofstream out(sound, std::ios::binary);
@@ -211,6 +212,15 @@ TEST_F(WindowTest, TheTimelineDrawsTheWaveformOfTheOpenedRecording) {
     for (double seconds : {1.5, 3.5}) {
         EXPECT_LE(drawnPixels(seconds), 1) << "silence at " << seconds << " s";
     }
+
+    // An edge dragged near where the tone stops snaps there.
+    const QRectF block = view.blockRect(0);
+    const QPoint end(int(block.right()) - 1, int(block.center().y()));
+    const QPoint near = end + QPoint(int(std::round(0.2 / view.scale().secondsPerPixel())) - 2, 0);
+    QTest::mousePress(&view, Qt::LeftButton, {}, end);
+    QTest::mouseMove(&view, near);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, near);
+    EXPECT_DOUBLE_EQ(state->cues().front().end, 1.0);
 }
 
 } // namespace
