@@ -197,7 +197,9 @@ namespace vendra {
     X(importWebVTTFailedFmt)                                                                       \
     X(errNotWebVTT)                                                                                \
     X(openRecent)                                                                                  \
-    X(clearRecent)
+    X(clearRecent)                                                                                 \
+    X(menuView)                                                                                    \
+    X(fitTimeline)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

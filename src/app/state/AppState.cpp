@@ -81,6 +81,7 @@ AppState::AppState(AppStateServices services, QObject* parent)
     connect(&autosave_, &QTimer::timeout, this, &AppState::saveRecoveryCopy);
     connect(this, &AppState::cuesChanged, this, &AppState::scheduleAutosave);
     connect(this, &AppState::settingsChanged, this, &AppState::scheduleAutosave);
+    connect(this, &AppState::playerChanged, this, &AppState::followPlayerWithWaveform);
     QSettings settings = preferences();
     if (auto stored =
             appLanguageFromRawValue(settings.value(appLanguageKey).toString().toStdString())) {
@@ -282,6 +283,15 @@ void AppState::setPlayer(std::unique_ptr<PlayerModel> player) {
 
 void AppState::openPlayer(const std::filesystem::path& video) {
     setPlayer(services_.makePlayer ? services_.makePlayer(video) : nullptr);
+}
+
+void AppState::followPlayerWithWaveform() {
+    if (!player_) {
+        waveform_.clear();
+    } else if (waveform_.file() != player_->file()) {
+        // The same recording opened again keeps the waveform already computed.
+        waveform_.load(player_->file());
+    }
 }
 
 void AppState::setProjectURL(const std::optional<std::filesystem::path>& file) {

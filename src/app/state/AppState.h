@@ -2,6 +2,7 @@
 
 #include "app/Transcribing.h"
 #include "app/TranscriptionTypes.h"
+#include "app/state/AudioWaveform.h"
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
@@ -147,6 +148,9 @@ public:
     // Preview player of the video; none without a video (or with a missing one). A new one is
     // made for every opened video; the old one is destroyed right after playerChanged.
     PlayerModel* player() const { return player_.get(); }
+    // The waveform of the player's recording, computed in the background whenever a player for
+    // another file appears; empty without a player.
+    const AudioWaveform& waveform() const { return waveform_; }
     // Overlay text size; medium at start.
     PreviewSubtitleSize previewSubtitleSize() const { return previewSubtitleSize_; }
     void setPreviewSubtitleSize(PreviewSubtitleSize size);
@@ -309,6 +313,10 @@ public:
     void updateCueStart(const Uuid& id, double seconds);
     // A typed end.
     void updateCueEnd(const Uuid& id, double seconds);
+    // Both times at once, as the timeline sets them at the end of a drag: one undo step. Refused
+    // (false, nothing changes) for a start before 0, an end past the video's end, or a cue
+    // shorter than 0.1 s. The start re-sorts the list.
+    bool setCueTimes(const Uuid& id, double start, double end);
     // The user's lines as typed (trimmed, empty ones left out); a text without a line break is
     // broken into lines by the current rules.
     void updateCueText(const Uuid& id, const std::string& text);
@@ -387,6 +395,7 @@ private:
     void setDownloadingModel(std::optional<WhisperModel> model);
     void setDownloadProgress(double progress);
     void openPlayer(const std::filesystem::path& video);
+    void followPlayerWithWaveform();
 
     // Undo.
     Snapshot snapshot() const;
@@ -445,6 +454,7 @@ private:
     WhisperModel selectedModel_ = WhisperModel::largeV3Turbo;
     QString audioLanguageCode_;
     std::unique_ptr<PlayerModel> player_;
+    AudioWaveform waveform_;
     PreviewSubtitleSize previewSubtitleSize_ = PreviewSubtitleSize::medium;
     bool showSettings_ = true;
     bool showWhatsNew_ = false;

@@ -204,6 +204,20 @@ void AppState::updateCueEnd(const Uuid& id, double seconds) {
     placeEnd(id, seconds);
 }
 
+bool AppState::setCueTimes(const Uuid& id, double start, double end) {
+    const std::optional<double> length = videoLength();
+    if (!findCue(id) || start < 0 || end < start + shortestCue - timeTolerance ||
+        (length && end > *length + timeTolerance)) {
+        return false;
+    }
+    editCue(id, [&](SubtitleCue& edited) {
+        edited.start = start;
+        edited.end = end;
+        return true;
+    });
+    return true;
+}
+
 std::optional<double> AppState::videoLength() const {
     if (player_ && player_->duration() > 0) {
         return player_->duration();

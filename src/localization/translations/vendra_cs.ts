@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Vymazat nabídku</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Zobrazení</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Zobrazit celý záznam</translation>
+    </message>
 </context>
 </TS>

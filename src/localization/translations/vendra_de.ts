@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Menü leeren</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Ganze Aufnahme einpassen</translation>
+    </message>
 </context>
 </TS>

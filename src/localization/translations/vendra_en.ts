@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Clear Menu</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Fit Whole Recording</translation>
+    </message>
 </context>
 </TS>

@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Borrar menú</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Visualización</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Ajustar toda la grabación</translation>
+    </message>
 </context>
 </TS>

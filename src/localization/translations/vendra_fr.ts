@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Effacer le menu</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Présentation</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Ajuster tout l’enregistrement</translation>
+    </message>
 </context>
 </TS>

@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Cancella menu</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Vista</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Adatta l’intera registrazione</translation>
+    </message>
 </context>
 </TS>

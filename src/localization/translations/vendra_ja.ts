@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>メニューを消去</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>録音全体を表示</translation>
+    </message>
 </context>
 </TS>

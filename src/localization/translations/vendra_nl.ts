@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Menu wissen</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Weergave</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Hele opname passend maken</translation>
+    </message>
 </context>
 </TS>

@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Wyczyść menu</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Widok</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Dopasuj całe nagranie</translation>
+    </message>
 </context>
 </TS>

@@ -755,5 +755,13 @@
         <source>Clear Menu</source>
         <translation>Limpar menu</translation>
     </message>
+    <message id="menuView">
+        <source>View</source>
+        <translation>Visualização</translation>
+    </message>
+    <message id="fitTimeline">
+        <source>Fit Whole Recording</source>
+        <translation>Ajustar toda a gravação</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "ui/preview/PlayerPane.h"
 #include "ui/settings/AppSettingsWindow.h"
 #include "ui/settings/SettingsSidebar.h"
+#include "ui/timeline/TimelineView.h"
 #include "ui/window/DropZone.h"
 #include "ui/window/InitialWindowSize.h"
 #include "ui/window/RecentFilesMenu.h"
@@ -92,7 +93,7 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
       banner_(new UpdateBanner(state, updates)), sidebar_(new SettingsSidebar(state)),
       content_(new QStackedWidget), dropZone_(new DropZone(state)), editor_(new QSplitter),
       cueTable_(new CueTableView(state)), playerPane_(new PlayerPane(state)),
-      statusLine_(new StatusLine(state, updates)) {
+      timeline_(new TimelineView(state)), statusLine_(new StatusLine(state, updates)) {
     setWindowTitle(QStringLiteral("Vendra"));
     setObjectName(QStringLiteral("mainWindow"));
     resize(initialWindowSize(screen() ? screen()->availableGeometry() : QRect()));
@@ -128,6 +129,8 @@ MainWindow::MainWindow(AppState& state, UpdateChecker& updates, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(banner_);
     column->addWidget(split, 1);
+    // The whole width under the panel, the table and the preview.
+    column->addWidget(timeline_);
     column->addWidget(statusLine_);
     column->addStrut(760);
     setCentralWidget(central);
@@ -213,6 +216,8 @@ void MainWindow::buildActions() {
             &AppState::addCue);
     connect(makeAction("duplicateCue", QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered,
             &state_, &AppState::duplicateSelectedCue);
+    connect(makeAction("fitTimeline", QKeySequence(Qt::CTRL | Qt::Key_0)), &QAction::triggered,
+            timeline_, &TimelineView::fitWholeRecording);
 
     connect(makeAction("whatsNew"), &QAction::triggered, this,
             [this] { state_.setShowWhatsNew(true); });
@@ -259,6 +264,9 @@ void MainWindow::buildMenus() {
     editMenu_->addAction(&action("addCue"));
     editMenu_->addAction(&action("duplicateCue"));
     editMenu_->addAction(&action("deleteCue"));
+
+    viewMenu_ = menuBar()->addMenu(QString());
+    viewMenu_->addAction(&action("fitTimeline"));
 
     helpMenu_ = menuBar()->addMenu(QString());
     helpMenu_->addAction(&action("whatsNew"));
@@ -387,6 +395,7 @@ void MainWindow::refreshLayout() {
     content_->setCurrentWidget(editing ? static_cast<QWidget*>(editor_) : dropZone_);
     playerPane_->setVisible(state_.player() != nullptr);
     sidebar_->setVisible(state_.showSettings());
+    timeline_->setVisible(editing);
 }
 
 bool MainWindow::showsEditor() const {
@@ -418,6 +427,7 @@ void MainWindow::refreshCommands() {
 void MainWindow::retranslate() {
     fileMenu_->setTitle(text(TextKey::menuFile));
     editMenu_->setTitle(text(TextKey::menuEdit));
+    viewMenu_->setTitle(text(TextKey::menuView));
     helpMenu_->setTitle(text(TextKey::menuHelp));
     const std::pair<const char*, TextKey> texts[] = {
         {"openVideo", TextKey::openVideo},
@@ -436,6 +446,7 @@ void MainWindow::retranslate() {
         {"addCue", TextKey::addCue},
         {"duplicateCue", TextKey::duplicateCue},
         {"deleteCue", TextKey::deleteCue},
+        {"fitTimeline", TextKey::fitTimeline},
         {"checkForUpdates", TextKey::checkForUpdates},
         {"support", TextKey::supportButton},
         {"about", TextKey::aboutVendra},

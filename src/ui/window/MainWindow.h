@@ -25,6 +25,7 @@ class PlayerPane;
 class RecentFilesMenu;
 class SettingsSidebar;
 class StatusLine;
+class TimelineView;
 class UpdateBanner;
 class UpdateChecker;
 
@@ -38,7 +39,8 @@ DroppedFileKind classifyDroppedFile(const QString& path);
 // file, project, model, language and view commands; files dropped anywhere on it; the answers
 // of update checks and the list of changes. It asks the user for the application state (open
 // and save panels, alerts) and holds the undo stack every cue edit records on. Closing it quits
-// the application, after asking about unsaved cues.
+// the application, after asking about unsaved cues. The timeline runs under the editor across
+// the whole width.
 class MainWindow : public QMainWindow, public UserInteraction {
     Q_OBJECT
 
@@ -59,6 +61,7 @@ public:
     DropZone& dropZone() { return *dropZone_; }
     CueTableView& cueTable() { return *cueTable_; }
     PlayerPane& playerPane() { return *playerPane_; }
+    TimelineView& timeline() { return *timeline_; }
     StatusLine& statusLine() { return *statusLine_; }
     SettingsSidebar& sidebar() { return *sidebar_; }
     UpdateBanner& updateBanner() { return *banner_; }
@@ -119,9 +122,11 @@ private:
     QSplitter* editor_;
     CueTableView* cueTable_;
     PlayerPane* playerPane_;
+    TimelineView* timeline_;
     StatusLine* statusLine_;
     QMenu* fileMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     RecentFilesMenu* recentFilesMenu_ = nullptr;
     QMenu* openVideoMenu_ = nullptr;
