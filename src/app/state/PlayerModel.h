@@ -30,6 +30,11 @@ public:
     // Moves playback exactly (zero tolerance) to the time in seconds.
     virtual void seek(double seconds) = 0;
 
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual bool isPlaying() const = 0;
+    void togglePlayback();
+
 signals:
     void currentTimeChanged(double seconds);
     void durationChanged(double seconds);
