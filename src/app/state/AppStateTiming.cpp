@@ -46,10 +46,11 @@ bool AppState::nudgeSelectedCue(CueEdge edge, double delta) {
     if (!moved) {
         return false;
     }
-    editCue(moved->id, [&](SubtitleCue& cue) {
-        cue = *moved;
-        return true;
-    });
+    std::vector<SubtitleCue> cues = cues_;
+    cues[*index] = *moved;
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const SubtitleCue& a, const SubtitleCue& b) { return a.start < b.start; });
+    replaceCues(std::move(cues), selectedCueID_);
     return true;
 }
 
@@ -147,10 +148,9 @@ bool AppState::replaceMatch(const TextMatch& match, const QString& query,
         return false;
     }
     text.replace(match.at.offset, match.length, replacement);
-    editCue(cues_[match.at.cue].id, [&](SubtitleCue& cue) {
-        cue.lines = linesOf(text);
-        return false;
-    });
+    std::vector<SubtitleCue> cues = cues_;
+    cues[match.at.cue].lines = linesOf(text);
+    replaceCues(std::move(cues), selectedCueID_);
     return true;
 }
 

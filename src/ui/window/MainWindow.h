@@ -19,6 +19,7 @@ namespace vendra {
 
 class AppState;
 class AppSettingsWindow;
+class CueCommands;
 class CueTableView;
 class DropZone;
 class PlayerPane;
@@ -70,6 +71,9 @@ public:
     QComboBox& modelPicker() { return *modelPicker_; }
     QAction& action(const char* name);
     QMenu& fileMenu() { return *fileMenu_; }
+    QMenu& timingMenu() { return *timingMenu_; }
+    QMenu& cueContextMenu() { return *cueContextMenu_; }
+    CueCommands& cueCommands() { return *cueCommands_; }
     RecentFilesMenu& recentFilesMenu() { return *recentFilesMenu_; }
     // Whether the editor (rather than the drop zone) is shown.
     bool showsEditor() const;
@@ -98,6 +102,8 @@ private:
     QAction* makeAction(const char* name, QKeySequence shortcut = {});
     void buildActions();
     void buildMenus();
+    void buildTimingMenu();
+    void buildCueContextMenu();
     void buildToolBar();
     void buildLanguageMenu();
     void refreshLayout();
@@ -122,6 +128,12 @@ private:
     StatusLine* statusLine_;
     QMenu* fileMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
+    QMenu* timingMenu_ = nullptr;
+    QMenu* moveStartMenu_ = nullptr;
+    QMenu* moveEndMenu_ = nullptr;
+    QMenu* moveCueMenu_ = nullptr;
+    QMenu* cueContextMenu_ = nullptr;
+    CueCommands* cueCommands_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     RecentFilesMenu* recentFilesMenu_ = nullptr;
     QMenu* openVideoMenu_ = nullptr;
