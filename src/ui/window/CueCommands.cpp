@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <QWidget>
 #include <string>
 
@@ -87,6 +88,11 @@ void CueCommands::addNudges(const char* prefix, CueEdge edge) {
         const QKeyCombination keys(step.fine ? modifier | Qt::ShiftModifier : modifier, step.key);
         const std::string name = std::string(prefix) + step.suffix;
         add(name.c_str(), step.label, QKeySequence(keys), [this, edge, delta = step.delta] {
+            // A cell being edited would lose what was typed when the list changes under it.
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus && table_.table().viewport()->isAncestorOf(focus)) {
+                return;
+            }
             if (!state_.nudgeSelectedCue(edge, delta) && state_.selectedCueID()) {
                 refuse(TextKey::moveRefused);
             }

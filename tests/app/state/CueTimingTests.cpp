@@ -56,9 +56,12 @@ TEST(CueTiming, ShiftMovesOnlyTheChosenCuesKeepsTheOrderAndRefusesNegativeStarts
         shiftedCues(cues, {cues[0].id, cues[1].id}, 2.5);
     ASSERT_TRUE(later);
     ASSERT_EQ(later->size(), 3u);
-    EXPECT_EQ((*later)[0].id, cues[2].id); // 4 s stays, the others go past it
-    EXPECT_DOUBLE_EQ((*later)[1].start, 3.0);
-    EXPECT_DOUBLE_EQ((*later)[1].end, 3.5);
+    // The second cue now starts after the third, which stays where it was.
+    EXPECT_EQ((*later)[0].id, cues[0].id);
+    EXPECT_DOUBLE_EQ((*later)[0].start, 3.0);
+    EXPECT_DOUBLE_EQ((*later)[0].end, 3.5);
+    EXPECT_EQ((*later)[1], cues[2]);
+    EXPECT_EQ((*later)[2].id, cues[1].id);
     EXPECT_DOUBLE_EQ((*later)[2].start, 4.5);
     EXPECT_DOUBLE_EQ((*later)[2].end, 5.5);
 
@@ -124,18 +127,17 @@ TEST(CueTiming, SplitNeedsTimeInsideTheCueForBothParts) {
 
 TEST(CueTiming, MergeJoinsTextsAndSpansBothCues) {
     SegmentationSettings rules;
-    rules.maxLineLength = 12;
-    rules.maxLines = 3;
+    rules.maxLineLength = 16;
     const SubtitleCue first = cue(1.0, 2.0, {"Hello there"});
     const SubtitleCue second = cue(2.5, 4.0, {"my friend", "again"});
     const SubtitleCue merged = mergedCues(first, second, rules);
     EXPECT_EQ(merged.id, first.id);
     EXPECT_DOUBLE_EQ(merged.start, 1.0);
     EXPECT_DOUBLE_EQ(merged.end, 4.0);
-    EXPECT_GT(merged.lines.size(), 1u);
+    EXPECT_EQ(merged.lines.size(), 2u);
     std::string text;
     for (const std::string& line : merged.lines) {
-        EXPECT_LE(line.size(), 12u) << line;
+        EXPECT_LE(line.size(), 16u) << line;
         text += (text.empty() ? "" : " ") + line;
     }
     EXPECT_EQ(text, "Hello there my friend again");
