@@ -99,6 +99,10 @@ TEST_F(TimingCommands, SpacePlaysAndPausesButTypesASpaceInATextField) {
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_FALSE(player().isPlaying());
     EXPECT_TRUE(field->text().contains(QLatin1Char(' ')));
+    // Nor do the nudge keys change the cue under an open editor.
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_DOUBLE_EQ(state->cues()[0].end, 2.0);
+    EXPECT_EQ(window->undoStack().count(), 0);
 }
 
 TEST_F(TimingCommands, PlayheadKeysNeighbourCuesAndTheTableFollowingPlayback) {
