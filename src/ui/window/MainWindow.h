@@ -36,7 +36,8 @@ DroppedFileKind classifyDroppedFile(const QString& path);
 
 // The main window: the update banner, the rules panel, the cue table beside the video preview
 // (or the drop zone while nothing is open), and the status line; the toolbar and menus with the
-// file, project, model, language and view commands; files dropped anywhere on it; the answers
+// file, project, model, language and view commands, the cue timing commands (CueCommands) also
+// in the table's context menu; files dropped anywhere on it; the answers
 // of update checks and the list of changes. It asks the user for the application state (open
 // and save panels, alerts) and holds the undo stack every cue edit records on. Closing it quits
 // the application, after asking about unsaved cues.
