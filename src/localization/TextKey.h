@@ -199,7 +199,36 @@ namespace vendra {
     X(openRecent)                                                                                  \
     X(clearRecent)                                                                                 \
     X(menuView)                                                                                    \
-    X(fitTimeline)
+    X(fitTimeline)                                                                                 \
+    X(menuTiming)                                                                                  \
+    X(playPause)                                                                                   \
+    X(playCue)                                                                                     \
+    X(nextCue)                                                                                     \
+    X(previousCue)                                                                                 \
+    X(moveStartMenu)                                                                               \
+    X(moveEndMenu)                                                                                 \
+    X(moveCueMenu)                                                                                 \
+    X(stepEarlier)                                                                                 \
+    X(stepLater)                                                                                   \
+    X(frameEarlier)                                                                                \
+    X(frameLater)                                                                                  \
+    X(moveRefused)                                                                                 \
+    X(splitCue)                                                                                    \
+    X(splitRefused)                                                                                \
+    X(mergeCues)                                                                                   \
+    X(shiftTimes)                                                                                  \
+    X(shiftPrompt)                                                                                 \
+    X(shiftRefused)                                                                                \
+    X(findReplace)                                                                                 \
+    X(findLabel)                                                                                   \
+    X(replaceLabel)                                                                                \
+    X(matchCase)                                                                                   \
+    X(wholeWords)                                                                                  \
+    X(findNext)                                                                                    \
+    X(replaceOne)                                                                                  \
+    X(replaceAllButton)                                                                            \
+    X(notFound)                                                                                    \
+    X(replacedCountFmt)
 
 enum class TextKey {
 #define VENDRA_TEXT_KEY_CASE(name) name,

@@ -39,6 +39,10 @@ public:
         seeker_.request(target);
         setCurrentTime(double(target) / 1000);
     }
+    // Seeks are all these tests look at.
+    void play() override {}
+    void pause() override {}
+    bool isPlaying() const override { return false; }
 
     void release() {
         std::lock_guard lock(mutex_);

@@ -68,10 +68,12 @@ protected:
         return made;
     }
 
-    // These cues as an opened project; with `video`, the project's video exists (a player).
-    void seed(std::vector<SubtitleCue> cues, bool video = true) {
+    // These cues (and recognised words) as an opened project; with `video`, the project's video
+    // exists (a player).
+    void seed(std::vector<SubtitleCue> cues, bool video = true, std::vector<WordToken> words = {}) {
         Project project;
         project.cues = std::move(cues);
+        project.words = std::move(words);
         if (video) {
             writeFile("clip.mp4");
             project.videoRelativePath = "clip.mp4";

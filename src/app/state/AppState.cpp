@@ -278,6 +278,10 @@ void AppState::setPlayer(std::unique_ptr<PlayerModel> player) {
     // The old player lives until the views have moved to the new one.
     std::unique_ptr<PlayerModel> old = std::move(player_);
     player_ = std::move(player);
+    playingCue_.reset();
+    if (player_) {
+        connect(player_.get(), &PlayerModel::currentTimeChanged, this, &AppState::stopAtCueEnd);
+    }
     emit playerChanged();
 }
 

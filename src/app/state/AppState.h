@@ -3,6 +3,8 @@
 #include "app/Transcribing.h"
 #include "app/TranscriptionTypes.h"
 #include "app/state/AudioWaveform.h"
+#include "app/state/CueSearch.h"
+#include "app/state/CueTiming.h"
 #include "app/state/MediaDuration.h"
 #include "app/state/PlayerModel.h"
 #include "app/state/PreviewSubtitleSize.h"
@@ -321,6 +323,33 @@ public:
     // broken into lines by the current rules.
     void updateCueText(const Uuid& id, const std::string& text);
 
+    // Timing and text edits of the keyboard, the table's context menu and the find panel. Each
+    // that changes something records one undo step and marks unsaved changes; each that is
+    // refused (answering false) changes nothing.
+
+    // Moves the selected cue's start, end or both by `delta`, refused as nudgedCue() refuses.
+    bool nudgeSelectedCue(CueEdge edge, double delta);
+    // Selects the cue after (step +1) or before (step −1) the selected one, or, without one, the
+    // next or previous cue from the playhead.
+    void selectNeighbourCue(int step);
+    // Plays the selected cue from its start and pauses when the playhead reaches its end (a
+    // jump elsewhere meanwhile lets playback go on).
+    void playSelectedCue();
+    // Cuts the selected cue in two at the playhead (splitCue with the recognised words within
+    // it) and selects the second part.
+    bool splitSelectedCue();
+    // Joins the selected cue with the cue after it (mergedCues); the recognised words stay.
+    bool mergeSelectedCueWithNext();
+    // Removes these cues and clears the selection.
+    void deleteCues(const std::vector<Uuid>& ids);
+    // Moves these cues by `offset`; refused when a start would go below zero.
+    bool shiftCues(const std::vector<Uuid>& ids, double offset);
+    // Replaces one match found by findMatch(), if the text still holds it there.
+    bool replaceMatch(const TextMatch& match, const QString& query, const QString& replacement,
+                      const FindOptions& options);
+    // Replaces every match in every cue; answers how many.
+    int replaceAll(const QString& query, const QString& replacement, const FindOptions& options);
+
     // Cues without recognised words (imported from SRT, or a project without words) split and
     // timed again by the current rules, their text kept; one undo step. Nothing when there are
     // words (rule changes re-segment those at once) or no cues.
@@ -412,6 +441,9 @@ private:
     bool askToMoveCue(TextKey message, double typed, double other, double length);
     bool askToEndAtVideoEnd(double typed, double length);
     void tellPastVideoEnd(double typed, double length);
+    std::optional<std::size_t> selectedIndex() const;
+    void replaceCues(std::vector<SubtitleCue> cues, std::optional<Uuid> selection);
+    void stopAtCueEnd(double now);
 
     // Transcription.
     void confirmAndTranscribe(const std::shared_ptr<Run>& run, std::optional<double> duration);
@@ -473,6 +505,8 @@ private:
     double downloadProgress_ = 0;
     std::vector<WordToken> words_;
     std::optional<Uuid> selectedCueID_;
+    // The cue being played by playSelectedCue(): its start and end.
+    std::optional<std::pair<double, double>> playingCue_;
     QPointer<QUndoStack> undoStack_;
     UserInteraction* user_ = nullptr;
     std::shared_ptr<Run> transcription_;

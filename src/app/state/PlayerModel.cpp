@@ -5,6 +5,14 @@ namespace vendra {
 PlayerModel::PlayerModel(std::filesystem::path file, QObject* parent)
     : QObject(parent), file_(std::move(file)) {}
 
+void PlayerModel::togglePlayback() {
+    if (isPlaying()) {
+        pause();
+    } else {
+        play();
+    }
+}
+
 void PlayerModel::setCurrentTime(double seconds) {
     if (seconds == currentTime_) {
         return;

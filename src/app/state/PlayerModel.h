@@ -9,7 +9,8 @@ namespace vendra {
 
 // The preview's media player for one opened file, publishing its playback position. The window
 // supplies the implementation (Qt Multimedia); the application state creates one per opened
-// video through a PlayerFactory and reads the position for the edits made at the playhead.
+// video through a PlayerFactory, reads the position for the edits made at the playhead and
+// plays single cues.
 class PlayerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
@@ -29,6 +30,13 @@ public:
 
     // Moves playback exactly (zero tolerance) to the time in seconds.
     virtual void seek(double seconds) = 0;
+
+    // Playback from the position; isPlaying() may follow a call only once the player reports it.
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual bool isPlaying() const = 0;
+    // Pauses while playing, plays otherwise.
+    void togglePlayback();
 
 signals:
     void currentTimeChanged(double seconds);

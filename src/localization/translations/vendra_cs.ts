@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Zobrazit celý záznam</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Časování</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Přehrát/pozastavit</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Přehrát titulek</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Další titulek</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Předchozí titulek</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Posunout začátek</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Posunout konec</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Posunout titulek</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>O 100 ms dříve</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>O 100 ms později</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>O snímek dříve</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>O snímek později</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>Titulek by pak byl kratší než 0,1 s, začínal by před 0:00 nebo končil po konci videa.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Rozdělit v místě přehrávání</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Pro rozdělení nastavte místo přehrávání dovnitř vybraného titulku, alespoň 0,1 s od jeho začátku i konce.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Sloučit s dalším</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Posunout časy…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Posunout vybrané titulky o tolik sekund (záporné číslo je posune dříve):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Titulek by se tím posunul před 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Najít a nahradit…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Najít:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Nahradit čím:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Rozlišovat velikost písmen</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Celá slova</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Najít další</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Nahradit</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Nahradit vše</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Nenalezeno.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Nahrazeno: %d</translation>
+    </message>
 </context>
 </TS>

@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Ganze Aufnahme einpassen</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Timing</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Untertitel abspielen</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Nächster Untertitel</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Vorheriger Untertitel</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Beginn verschieben</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Ende verschieben</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Untertitel verschieben</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms früher</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms später</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Ein Bild früher</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Ein Bild später</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>Der Untertitel wäre dann kürzer als 0,1 s, begänne vor 0:00 oder endete nach dem Video.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>An der Abspielposition teilen</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Zum Teilen die Abspielposition in den ausgewählten Untertitel setzen, mindestens 0,1 s von Beginn und Ende entfernt.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Mit nächstem zusammenführen</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Zeiten verschieben …</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Ausgewählte Untertitel um so viele Sekunden verschieben (negativ: früher):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Damit begänne ein Untertitel vor 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Suchen und ersetzen …</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Ersetzen durch:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Ganze Wörter</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Nicht gefunden.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Ersetzt: %d</translation>
+    </message>
 </context>
 </TS>

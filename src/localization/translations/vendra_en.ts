@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Fit Whole Recording</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Timing</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Play Subtitle</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Next Subtitle</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Previous Subtitle</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Move Start</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Move End</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Move Subtitle</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms Earlier</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms Later</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>One Frame Earlier</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>One Frame Later</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Split at Playhead</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Merge with Next</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Shift Times…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Move the selected subtitles by this many seconds (negative moves them earlier):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>That would move a subtitle before 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Find and Replace…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Find:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Replace with:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Match case</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Whole words</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Find Next</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Replace All</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Not found.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Replaced: %d</translation>
+    </message>
 </context>
 </TS>

@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Ajustar toda la grabación</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Sincronización</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Reproducir/pausar</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Reproducir subtítulo</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Subtítulo siguiente</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Subtítulo anterior</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Mover inicio</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Mover final</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Mover subtítulo</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms antes</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms después</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Un fotograma antes</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Un fotograma después</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>El subtítulo duraría menos de 0,1 s, empezaría antes de 0:00 o terminaría después del vídeo.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Dividir en la posición actual</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Para dividir, sitúe la posición de reproducción dentro del subtítulo seleccionado, al menos a 0,1 s de su inicio y de su final.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Unir con el siguiente</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Desplazar tiempos…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Mover los subtítulos seleccionados estos segundos (negativo: antes):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Un subtítulo empezaría antes de 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Buscar y reemplazar…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Buscar:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Reemplazar por:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Coincidir mayúsculas y minúsculas</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Palabras completas</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Buscar siguiente</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Reemplazar todo</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>No encontrado.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Reemplazados: %d</translation>
+    </message>
 </context>
 </TS>

@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Ajuster tout l’enregistrement</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Lecture/pause</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Lire le sous-titre</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Sous-titre suivant</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Sous-titre précédent</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Déplacer le début</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Déplacer la fin</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Déplacer le sous-titre</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms plus tôt</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms plus tard</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Une image plus tôt</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Une image plus tard</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>Le sous-titre durerait moins de 0,1 s, commencerait avant 0:00 ou finirait après la vidéo.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Scinder à la position de lecture</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Pour scinder, placez la position de lecture dans le sous-titre sélectionné, à au moins 0,1 s de son début et de sa fin.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Fusionner avec le suivant</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Décaler les temps…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Décaler les sous-titres sélectionnés de ce nombre de secondes (négatif : plus tôt) :</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Un sous-titre commencerait avant 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Rechercher et remplacer…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Rechercher :</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Remplacer par :</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Respecter la casse</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Mots entiers</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Tout remplacer</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Introuvable.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Remplacements : %d</translation>
+    </message>
 </context>
 </TS>

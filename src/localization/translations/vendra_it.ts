@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Adatta l’intera registrazione</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Sincronizzazione</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Riproduci/pausa</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Riproduci sottotitolo</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Sottotitolo successivo</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Sottotitolo precedente</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Sposta inizio</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Sposta fine</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Sposta sottotitolo</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms prima</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms dopo</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Un fotogramma prima</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Un fotogramma dopo</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>Il sottotitolo durerebbe meno di 0,1 s, inizierebbe prima di 0:00 o finirebbe dopo il video.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Dividi alla posizione attuale</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Per dividere, porta la posizione di riproduzione dentro il sottotitolo selezionato, ad almeno 0,1 s dall’inizio e dalla fine.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Unisci con il successivo</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Sposta i tempi…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Sposta i sottotitoli selezionati di questi secondi (negativo: prima):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Un sottotitolo inizierebbe prima di 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Trova e sostituisci…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Trova:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Sostituisci con:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Maiuscole/minuscole</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Parole intere</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Trova successivo</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Sostituisci tutto</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Non trovato.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Sostituzioni: %d</translation>
+    </message>
 </context>
 </TS>

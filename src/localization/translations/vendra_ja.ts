@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>録音全体を表示</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>タイミング</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>再生/一時停止</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>字幕を再生</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>次の字幕</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>前の字幕</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>開始を移動</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>終了を移動</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>字幕を移動</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ミリ秒早く</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ミリ秒遅く</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>1 フレーム早く</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>1 フレーム遅く</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>字幕が 0.1 秒より短くなるか、0:00 より前に始まるか、動画の後に終わってしまいます。</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>再生位置で分割</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>分割するには、再生位置を選択した字幕の中（開始と終了から 0.1 秒以上離れた位置）に置いてください。</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>次の字幕と結合</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>時間をずらす…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>選択した字幕をずらす秒数（負の値で早く）:</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>字幕が 0:00 より前になってしまいます。</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>検索と置換…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>検索:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>置換後:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>大文字と小文字を区別</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>単語単位</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>次を検索</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>置換</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>すべて置換</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>見つかりません。</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>置換した数: %d</translation>
+    </message>
 </context>
 </TS>

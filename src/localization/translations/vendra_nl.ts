@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Hele opname passend maken</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Timing</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Afspelen/pauzeren</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Ondertitel afspelen</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Volgende ondertitel</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Vorige ondertitel</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Begin verplaatsen</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Einde verplaatsen</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Ondertitel verplaatsen</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms eerder</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms later</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Eén beeld eerder</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Eén beeld later</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>De ondertitel zou dan korter zijn dan 0,1 s, vóór 0:00 beginnen of na de video eindigen.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Splitsen op de afspeelpositie</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Zet om te splitsen de afspeelpositie binnen de geselecteerde ondertitel, minstens 0,1 s van begin en einde.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Samenvoegen met volgende</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Tijden verschuiven…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Geselecteerde ondertitels zoveel seconden verschuiven (negatief: eerder):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Een ondertitel zou dan vóór 0:00 beginnen.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Zoeken en vervangen…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Zoeken:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Vervangen door:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Hoofdlettergevoelig</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Hele woorden</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Volgende zoeken</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Vervangen</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Alles vervangen</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Niet gevonden.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Vervangen: %d</translation>
+    </message>
 </context>
 </TS>

@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Dopasuj całe nagranie</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Synchronizacja</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Odtwórz/wstrzymaj</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Odtwórz napis</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Następny napis</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Poprzedni napis</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Przesuń początek</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Przesuń koniec</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Przesuń napis</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms wcześniej</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms później</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Klatkę wcześniej</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Klatkę później</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>Napis byłby wtedy krótszy niż 0,1 s, zaczynałby się przed 0:00 lub kończył po końcu wideo.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Podziel w miejscu odtwarzania</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Aby podzielić, ustaw miejsce odtwarzania wewnątrz zaznaczonego napisu, co najmniej 0,1 s od jego początku i końca.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Scal z następnym</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Przesuń czasy…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Przesuń zaznaczone napisy o tyle sekund (ujemna liczba: wcześniej):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Napis zaczynałby się wtedy przed 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Znajdź i zamień…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Znajdź:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Zamień na:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Uwzględniaj wielkość liter</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Całe słowa</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Znajdź następny</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Zamień</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Zamień wszystko</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Nie znaleziono.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Zamieniono: %d</translation>
+    </message>
 </context>
 </TS>

@@ -763,5 +763,121 @@
         <source>Fit Whole Recording</source>
         <translation>Ajustar toda a gravação</translation>
     </message>
+    <message id="menuTiming">
+        <source>Timing</source>
+        <translation>Sincronização</translation>
+    </message>
+    <message id="playPause">
+        <source>Play/Pause</source>
+        <translation>Reproduzir/pausar</translation>
+    </message>
+    <message id="playCue">
+        <source>Play Subtitle</source>
+        <translation>Reproduzir legenda</translation>
+    </message>
+    <message id="nextCue">
+        <source>Next Subtitle</source>
+        <translation>Legenda seguinte</translation>
+    </message>
+    <message id="previousCue">
+        <source>Previous Subtitle</source>
+        <translation>Legenda anterior</translation>
+    </message>
+    <message id="moveStartMenu">
+        <source>Move Start</source>
+        <translation>Mover início</translation>
+    </message>
+    <message id="moveEndMenu">
+        <source>Move End</source>
+        <translation>Mover fim</translation>
+    </message>
+    <message id="moveCueMenu">
+        <source>Move Subtitle</source>
+        <translation>Mover legenda</translation>
+    </message>
+    <message id="stepEarlier">
+        <source>100 ms Earlier</source>
+        <translation>100 ms antes</translation>
+    </message>
+    <message id="stepLater">
+        <source>100 ms Later</source>
+        <translation>100 ms depois</translation>
+    </message>
+    <message id="frameEarlier">
+        <source>One Frame Earlier</source>
+        <translation>Um quadro antes</translation>
+    </message>
+    <message id="frameLater">
+        <source>One Frame Later</source>
+        <translation>Um quadro depois</translation>
+    </message>
+    <message id="moveRefused">
+        <source>That would leave the subtitle shorter than 0.1 s, start it before 0:00 or end it after the video.</source>
+        <translation>A legenda ficaria com menos de 0,1 s, começaria antes de 0:00 ou terminaria depois do vídeo.</translation>
+    </message>
+    <message id="splitCue">
+        <source>Split at Playhead</source>
+        <translation>Dividir na posição atual</translation>
+    </message>
+    <message id="splitRefused">
+        <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
+        <translation>Para dividir, coloque a posição de reprodução dentro da legenda selecionada, a pelo menos 0,1 s do início e do fim.</translation>
+    </message>
+    <message id="mergeCues">
+        <source>Merge with Next</source>
+        <translation>Juntar com a seguinte</translation>
+    </message>
+    <message id="shiftTimes">
+        <source>Shift Times…</source>
+        <translation>Deslocar tempos…</translation>
+    </message>
+    <message id="shiftPrompt">
+        <source>Move the selected subtitles by this many seconds (negative moves them earlier):</source>
+        <translation>Mover as legendas selecionadas estes segundos (negativo: antes):</translation>
+    </message>
+    <message id="shiftRefused">
+        <source>That would move a subtitle before 0:00.</source>
+        <translation>Uma legenda começaria antes de 0:00.</translation>
+    </message>
+    <message id="findReplace">
+        <source>Find and Replace…</source>
+        <translation>Localizar e substituir…</translation>
+    </message>
+    <message id="findLabel">
+        <source>Find:</source>
+        <translation>Localizar:</translation>
+    </message>
+    <message id="replaceLabel">
+        <source>Replace with:</source>
+        <translation>Substituir por:</translation>
+    </message>
+    <message id="matchCase">
+        <source>Match case</source>
+        <translation>Diferenciar maiúsculas</translation>
+    </message>
+    <message id="wholeWords">
+        <source>Whole words</source>
+        <translation>Palavras inteiras</translation>
+    </message>
+    <message id="findNext">
+        <source>Find Next</source>
+        <translation>Localizar seguinte</translation>
+    </message>
+    <message id="replaceOne">
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message id="replaceAllButton">
+        <source>Replace All</source>
+        <translation>Substituir tudo</translation>
+    </message>
+    <message id="notFound">
+        <source>Not found.</source>
+        <translation>Não encontrado.</translation>
+    </message>
+    <message id="replacedCountFmt">
+        <source>Replaced: %d</source>
+        <translation>Substituídos: %d</translation>
+    </message>
 </context>
 </TS>

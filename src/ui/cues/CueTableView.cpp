@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace vendra {
@@ -131,7 +132,7 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     connect(delegate, &CueFieldDelegate::unreadableTime, this,
             [this] { showNotice(text(TextKey::timeFormatHint)); });
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     table_->setSortingEnabled(false);
@@ -193,7 +194,8 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     layout->addWidget(bar);
 
     connect(addButton_, &QToolButton::clicked, &state_, &AppState::addCue);
-    connect(deleteButton_, &QToolButton::clicked, &state_, &AppState::deleteSelectedCue);
+    connect(deleteButton_, &QToolButton::clicked, this,
+            [this] { state_.deleteCues(selectedCueIds()); });
     connect(duplicateButton_, &QToolButton::clicked, &state_, &AppState::duplicateSelectedCue);
     connect(startHereButton_, &QPushButton::clicked, &state_,
             &AppState::setSelectedStartToPlayhead);
@@ -211,18 +213,74 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     connect(&state_, &AppState::selectedCueIDChanged, this, &CueTableView::refreshButtons);
     connect(&state_, &AppState::playerChanged, this, &CueTableView::refreshButtons);
     connect(&state_, &AppState::cuesChanged, this, &CueTableView::refreshButtons);
+    connect(&state_, &AppState::playerChanged, this, &CueTableView::attachPlayer);
 
+    attachPlayer();
     selectionFromState(false);
     retranslate();
 }
 
 void CueTableView::selectionFromTable() {
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    QItemSelectionModel* selection = table_->selectionModel();
+    const QModelIndexList rows = selection->selectedRows();
     if (rows.isEmpty()) {
         state_.setSelectedCueID(std::nullopt);
         return;
     }
-    state_.setSelectedCueID(cueIdOf(rows.front()));
+    // The row last clicked or moved to is the one the single-cue commands act on.
+    const QModelIndex current = selection->currentIndex();
+    state_.setSelectedCueID(cueIdOf(
+        current.isValid() && selection->isRowSelected(current.row()) ? current : rows.front()));
+}
+
+std::vector<Uuid> CueTableView::selectedCueIds() const {
+    QModelIndexList rows = table_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<Uuid> ids;
+    for (const QModelIndex& row : rows) {
+        if (const std::optional<Uuid> id = cueIdOf(row)) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
+void CueTableView::selectCues(const std::vector<Uuid>& ids) {
+    QItemSelection rows;
+    for (const Uuid& id : ids) {
+        if (const std::optional<int> row = model_->rowOf(id)) {
+            rows.select(model_->index(*row, 0),
+                        model_->index(*row, CueTableModel::columnCount_ - 1));
+        }
+    }
+    const QSignalBlocker quiet(table_->selectionModel());
+    table_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    table_->viewport()->update();
+}
+
+void CueTableView::attachPlayer() {
+    disconnect(playerConnection_);
+    if (PlayerModel* player = state_.player()) {
+        playerConnection_ =
+            connect(player, &PlayerModel::currentTimeChanged, this, &CueTableView::followPlayhead);
+    }
+}
+
+void CueTableView::followPlayhead(double seconds) {
+    PlayerModel* player = state_.player();
+    // An open cell editor keeps its row.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!player || !player->isPlaying() || (focus && table_->viewport()->isAncestorOf(focus))) {
+        return;
+    }
+    const std::optional<std::size_t> index = cueIndexAt(state_.cues(), seconds);
+    if (!index || state_.selectedCueID() == state_.cues()[*index].id) {
+        return;
+    }
+    following_ = true;
+    state_.setSelectedCueID(state_.cues()[*index].id);
+    following_ = false;
 }
 
 void CueTableView::selectionFromState(bool movePreview) {
@@ -245,7 +303,7 @@ void CueTableView::selectionFromState(bool movePreview) {
         table_->viewport()->update();
     }
     table_->scrollTo(first);
-    if (movePreview && state_.player()) {
+    if (movePreview && !following_ && state_.player()) {
         state_.player()->seek(state_.cues()[size_t(*row)].start + 0.01);
     }
 }

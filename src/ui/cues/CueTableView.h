@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -12,6 +13,7 @@ class QPushButton;
 namespace vendra {
 
 class AppState;
+struct Uuid;
 class CueTableModel;
 
 // The in-place editors of the cue table: a TimeField for starts and ends, a CueTextField for
@@ -45,10 +47,11 @@ private:
     CueTableModel& model_;
 };
 
-// The cue table with its control bar: one row per cue, single selection bound to the
-// application state's selection (selecting a cue moves the preview to 0.01 s after its
-// start), in-place editing of start, end and text, and buttons to add, delete and duplicate
-// cues and to set the selected cue's start or end to the preview position.
+// The cue table with its control bar: one row per cue, a selection of one or more rows whose
+// current row is the application state's selection (selecting a cue moves the preview to 0.01 s
+// after its start), in-place editing of start, end and text, and buttons to add, delete and
+// duplicate cues and to set the selected cue's start or end to the preview position. While the
+// preview plays, the table follows it: the cue under the playhead becomes the selected one.
 class CueTableView : public QWidget {
     Q_OBJECT
 
@@ -61,6 +64,12 @@ public:
     // noticeMilliseconds.
     QLabel& notice() { return *notice_; }
     static constexpr int noticeMilliseconds = 8000;
+    void showNotice(const QString& notice);
+
+    // The cues of the selected rows, in list order.
+    std::vector<Uuid> selectedCueIds() const;
+    // Selects the rows of these cues, keeping the state's selected cue as the current row.
+    void selectCues(const std::vector<Uuid>& ids);
 
     bool event(QEvent* event) override;
 
@@ -68,7 +77,8 @@ private:
     void selectionFromTable();
     void selectionFromState(bool movePreview);
     void refreshButtons();
-    void showNotice(const QString& notice);
+    void attachPlayer();
+    void followPlayhead(double seconds);
     void retranslate();
     // The add, delete and duplicate buttons show their texts while the bar has room for them
     // and only their symbols (texts stay as tooltips) when the table is narrow.
@@ -85,6 +95,9 @@ private:
     QLabel* notice_;
     QTimer noticeTimer_;
     QWidget* controlBar_ = nullptr;
+    QMetaObject::Connection playerConnection_;
+    // Set while the selection follows the playhead, which must not seek the preview.
+    bool following_ = false;
 };
 
 } // namespace vendra

@@ -138,14 +138,6 @@ void MediaPlayerModel::pause() {
     onPlayer([](Parts& parts) { parts.player.pause(); });
 }
 
-void MediaPlayerModel::togglePlayback() {
-    if (playing_) {
-        pause();
-    } else {
-        play();
-    }
-}
-
 void MediaPlayerModel::setMuted(bool muted) {
     if (!hasAudio_) {
         return;

@@ -35,10 +35,9 @@ public:
     // Seeks that reached the player so far.
     int seeksPerformed() const { return seeker_->performed(); }
 
-    void play();
-    void pause();
-    void togglePlayback();
-    bool isPlaying() const { return playing_; }
+    void play() override;
+    void pause() override;
+    bool isPlaying() const override { return playing_; }
 
     // Sound: the machine's default output, when it has one (without one no output is attached,
     // which keeps GStreamer from waiting for an audio sink that never comes).

@@ -8,6 +8,7 @@
 #include "ui/settings/AppSettingsWindow.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/timeline/TimelineView.h"
+#include "ui/window/CueCommands.h"
 #include "ui/window/DropZone.h"
 #include "ui/window/InitialWindowSize.h"
 #include "ui/window/RecentFilesMenu.h"
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -211,13 +213,18 @@ void MainWindow::buildActions() {
     QAction* deleteCue = makeAction("deleteCue", QKeySequence(Qt::Key_Delete));
     deleteCue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     cueTable_->table().addAction(deleteCue);
-    connect(deleteCue, &QAction::triggered, &state_, &AppState::deleteSelectedCue);
+    connect(deleteCue, &QAction::triggered, this,
+            [this] { state_.deleteCues(cueTable_->selectedCueIds()); });
     connect(makeAction("addCue", QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, &state_,
             &AppState::addCue);
     connect(makeAction("duplicateCue", QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered,
             &state_, &AppState::duplicateSelectedCue);
     connect(makeAction("fitTimeline", QKeySequence(Qt::CTRL | Qt::Key_0)), &QAction::triggered,
             timeline_, &TimelineView::fitWholeRecording);
+    cueCommands_ = new CueCommands(state_, *cueTable_, *this);
+    for (QAction* command : cueCommands_->actions()) {
+        actions_.insert(command->objectName(), command);
+    }
 
     connect(makeAction("whatsNew"), &QAction::triggered, this,
             [this] { state_.setShowWhatsNew(true); });
@@ -264,6 +271,14 @@ void MainWindow::buildMenus() {
     editMenu_->addAction(&action("addCue"));
     editMenu_->addAction(&action("duplicateCue"));
     editMenu_->addAction(&action("deleteCue"));
+    editMenu_->addSeparator();
+    editMenu_->addAction(&action("splitCue"));
+    editMenu_->addAction(&action("mergeCues"));
+    editMenu_->addAction(&action("shiftTimes"));
+    editMenu_->addSeparator();
+    editMenu_->addAction(&action("findReplace"));
+    buildTimingMenu();
+    buildCueContextMenu();
 
     viewMenu_ = menuBar()->addMenu(QString());
     viewMenu_->addAction(&action("fitTimeline"));
@@ -275,6 +290,44 @@ void MainWindow::buildMenus() {
     helpMenu_->addAction(&action("support"));
     helpMenu_->addSeparator();
     helpMenu_->addAction(&action("about"));
+}
+
+void MainWindow::buildTimingMenu() {
+    timingMenu_ = menuBar()->addMenu(QString());
+    timingMenu_->addAction(&action("playPause"));
+    timingMenu_->addAction(&action("playCue"));
+    timingMenu_->addSeparator();
+    timingMenu_->addAction(&action("previousCue"));
+    timingMenu_->addAction(&action("nextCue"));
+    timingMenu_->addSeparator();
+    timingMenu_->addAction(&action("setStartHere"));
+    timingMenu_->addAction(&action("setEndHere"));
+    timingMenu_->addSeparator();
+    const std::pair<QMenu**, const char*> nudges[] = {
+        {&moveStartMenu_, "start"}, {&moveEndMenu_, "end"}, {&moveCueMenu_, "cue"}};
+    for (const auto& [menu, prefix] : nudges) {
+        *menu = timingMenu_->addMenu(QString());
+        for (const char* step : {"Earlier", "Later", "FrameEarlier", "FrameLater"}) {
+            (*menu)->addAction(&action((std::string(prefix) + step).c_str()));
+        }
+    }
+}
+
+void MainWindow::buildCueContextMenu() {
+    cueContextMenu_ = new QMenu(this);
+    for (const char* name : {"playCue", "", "setStartHere", "setEndHere", "", "splitCue",
+                             "mergeCues", "shiftTimes", "", "duplicateCue", "deleteCue"}) {
+        if (*name) {
+            cueContextMenu_->addAction(&action(name));
+        } else {
+            cueContextMenu_->addSeparator();
+        }
+    }
+    QTableView& table = cueTable_->table();
+    table.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&table, &QWidget::customContextMenuRequested, this, [this, &table](QPoint at) {
+        cueContextMenu_->popup(table.viewport()->mapToGlobal(at));
+    });
 }
 
 void MainWindow::buildToolBar() {
@@ -429,6 +482,11 @@ void MainWindow::retranslate() {
     editMenu_->setTitle(text(TextKey::menuEdit));
     viewMenu_->setTitle(text(TextKey::menuView));
     helpMenu_->setTitle(text(TextKey::menuHelp));
+    timingMenu_->setTitle(text(TextKey::menuTiming));
+    moveStartMenu_->setTitle(text(TextKey::moveStartMenu));
+    moveEndMenu_->setTitle(text(TextKey::moveEndMenu));
+    moveCueMenu_->setTitle(text(TextKey::moveCueMenu));
+    cueCommands_->retranslate();
     const std::pair<const char*, TextKey> texts[] = {
         {"openVideo", TextKey::openVideo},
         {"openVideoNoTranscription", TextKey::openVideoNoTranscription},

@@ -19,6 +19,7 @@ namespace vendra {
 
 class AppState;
 class AppSettingsWindow;
+class CueCommands;
 class CueTableView;
 class DropZone;
 class PlayerPane;
@@ -36,7 +37,8 @@ DroppedFileKind classifyDroppedFile(const QString& path);
 
 // The main window: the update banner, the rules panel, the cue table beside the video preview
 // (or the drop zone while nothing is open), and the status line; the toolbar and menus with the
-// file, project, model, language and view commands; files dropped anywhere on it; the answers
+// file, project, model, language and view commands, the cue timing commands (CueCommands) also
+// in the table's context menu; files dropped anywhere on it; the answers
 // of update checks and the list of changes. It asks the user for the application state (open
 // and save panels, alerts) and holds the undo stack every cue edit records on. Closing it quits
 // the application, after asking about unsaved cues. The timeline runs under the editor across
@@ -73,6 +75,9 @@ public:
     QComboBox& modelPicker() { return *modelPicker_; }
     QAction& action(const char* name);
     QMenu& fileMenu() { return *fileMenu_; }
+    QMenu& timingMenu() { return *timingMenu_; }
+    QMenu& cueContextMenu() { return *cueContextMenu_; }
+    CueCommands& cueCommands() { return *cueCommands_; }
     RecentFilesMenu& recentFilesMenu() { return *recentFilesMenu_; }
     // Whether the editor (rather than the drop zone) is shown.
     bool showsEditor() const;
@@ -101,6 +106,8 @@ private:
     QAction* makeAction(const char* name, QKeySequence shortcut = {});
     void buildActions();
     void buildMenus();
+    void buildTimingMenu();
+    void buildCueContextMenu();
     void buildToolBar();
     void buildLanguageMenu();
     void refreshLayout();
@@ -127,6 +134,12 @@ private:
     QMenu* fileMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* timingMenu_ = nullptr;
+    QMenu* moveStartMenu_ = nullptr;
+    QMenu* moveEndMenu_ = nullptr;
+    QMenu* moveCueMenu_ = nullptr;
+    QMenu* cueContextMenu_ = nullptr;
+    CueCommands* cueCommands_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     RecentFilesMenu* recentFilesMenu_ = nullptr;
     QMenu* openVideoMenu_ = nullptr;

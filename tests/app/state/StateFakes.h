@@ -19,8 +19,14 @@ class FakePlayer : public PlayerModel {
 public:
     using PlayerModel::PlayerModel;
     void seek(double seconds) override { setCurrentTime(seconds); }
+    void play() override { playing_ = true; }
+    void pause() override { playing_ = false; }
+    bool isPlaying() const override { return playing_; }
     // The player has learnt the media's length.
     void setLength(double seconds) { setDuration(seconds); }
+
+private:
+    bool playing_ = false;
 };
 
 inline PlayerFactory fakePlayers() {
