@@ -77,6 +77,29 @@ TEST_F(TimingCommands, NudgeKeysMoveTheSelectedCueOneUndoStepEachAndRefuseVisibl
     EXPECT_EQ(notice(), text(TextKey::moveRefused));
 }
 
+// What cannot apply is greyed out, so its key does nothing and the menu says so.
+TEST_F(TimingCommands, CommandsAreGreyedOutWhereTheyCannotApply) {
+    const auto enabled = [&](const char* name) { return window->action(name).isEnabled(); };
+    seed({}, false);
+    for (const char* name : {"playPause", "nextCue", "findReplace", "startLater", "splitCue"}) {
+        EXPECT_FALSE(enabled(name)) << name << " without cues or a video";
+    }
+    seed({cue(1, 2, "a"), cue(3, 4, "b")}, false);
+    EXPECT_TRUE(enabled("nextCue"));
+    EXPECT_TRUE(enabled("findReplace"));
+    EXPECT_FALSE(enabled("mergeCues")) << "nothing selected";
+    selectRow(0);
+    EXPECT_TRUE(enabled("mergeCues"));
+    EXPECT_TRUE(enabled("endFrameEarlier"));
+    EXPECT_FALSE(enabled("playCue")) << "no video to play";
+    EXPECT_FALSE(enabled("setStartHere")) << "no playhead";
+    seed({cue(1, 2, "a")});
+    EXPECT_TRUE(enabled("playPause"));
+    selectRow(0);
+    EXPECT_TRUE(enabled("splitCue"));
+    EXPECT_TRUE(enabled("setEndHere"));
+}
+
 TEST_F(TimingCommands, SpacePlaysAndPausesButTypesASpaceInATextField) {
     seed({cue(1, 2, "a")});
     QAction& playPause = window->action("playPause");

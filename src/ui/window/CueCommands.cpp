@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTableView>
 #include <QWidget>
+#include <stdexcept>
 #include <string>
 
 namespace vendra {
@@ -52,6 +53,36 @@ CueCommands::CueCommands(AppState& state, CueTableView& table, QWidget& window)
         dialog.activateWindow();
     });
     retranslate();
+    for (auto signal :
+         {&AppState::cuesChanged, &AppState::playerChanged, &AppState::selectedCueIDChanged}) {
+        connect(&state_, signal, this, &CueCommands::refresh);
+    }
+    refresh();
+}
+
+QAction& CueCommands::action(const char* name) const {
+    for (QAction* action : actions_) {
+        if (action->objectName() == QLatin1String(name)) {
+            return *action;
+        }
+    }
+    throw std::logic_error(std::string("no cue command named ") + name);
+}
+
+void CueCommands::refresh() {
+    const bool player = state_.player() != nullptr;
+    const bool selected = state_.selectedCueID().has_value();
+    const bool cues = !state_.cues().empty();
+    for (QAction* command : actions_) {
+        command->setEnabled(selected);
+    }
+    action("playPause").setEnabled(player);
+    for (const char* name : {"playCue", "setStartHere", "setEndHere", "splitCue"}) {
+        action(name).setEnabled(player && selected);
+    }
+    for (const char* name : {"previousCue", "nextCue", "findReplace"}) {
+        action(name).setEnabled(cues);
+    }
 }
 
 QAction* CueCommands::add(const char* name, TextKey label, QKeySequence shortcut,

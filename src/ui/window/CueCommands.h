@@ -40,7 +40,11 @@ public:
     void retranslate();
 
 private:
+    // Greys out what cannot apply now: commands on the selected cue without one, playback and
+    // the playhead's commands without a player, moving and searching without cues.
+    void refresh();
     QAction* add(const char* name, TextKey label, QKeySequence shortcut, std::function<void()> run);
+    QAction& action(const char* name) const;
     void addNudges(const char* prefix, CueEdge edge);
     void refuse(TextKey reason);
 
