@@ -508,9 +508,25 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
     std::condition_variable reported;
     std::set<int64_t> windowIds;
     std::vector<int64_t> seeks;
+    std::size_t windowsBegun = 0;
+    bool holdForReports = true;
     Parlet engine(config);
-    engine.textDecoder()->setLogitsFilters(
-        {std::make_shared<StepGate>(engine.tokenizer()->specialTokens().endToken, 2)});
+    // A window's reports reach the callback on a low-priority thread and are dropped once the
+    // window has ended, so each window's second step waits until every window begun so far, this
+    // one among them, has been reported (a minute at most: a lost report fails, never hangs).
+    engine.textDecoder()->setLogitsFilters({std::make_shared<StepGate>(
+        engine.tokenizer()->specialTokens().endToken, 2, [&](std::size_t sampled) {
+            std::unique_lock lock(mutex);
+            if (!holdForReports) {
+                return;
+            }
+            if (sampled == 0) {
+                ++windowsBegun;
+            } else if (sampled == 1) {
+                reported.wait_for(lock, std::chrono::minutes(1),
+                                  [&] { return windowIds.size() >= windowsBegun; });
+            }
+        })});
     std::vector<std::vector<float>> inputs(5, std::vector<float>(16000 * 2, 0.0f));
     std::vector<std::span<const float>> arrays;
     for (auto& input : inputs) {
@@ -544,10 +560,7 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
     }
     EXPECT_EQ(mostAtOnce, 2);
     {
-        // Every window reports (the gate keeps each from ending at once), on the decoder's
-        // low-priority thread, possibly after the run has returned.
-        std::unique_lock lock(mutex);
-        reported.wait_for(lock, std::chrono::minutes(1), [&] { return windowIds.size() == 5; });
+        std::lock_guard lock(mutex);
         EXPECT_EQ(windowIds, (std::set<int64_t>{0, 1, 2, 3, 4}));
         ASSERT_FALSE(seeks.empty());
         for (int64_t seek : seeks) {
@@ -557,6 +570,10 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
 
     // Without a bound every input runs at once.
     options.concurrentWorkerCount = 0;
+    {
+        std::lock_guard lock(mutex);
+        holdForReports = false;
+    }
     {
         std::lock_guard lock(gateMutex);
         mostAtOnce = 0;
