@@ -512,17 +512,19 @@ TEST_F(ParletWithGeneratedModel, SeveralInputsRunInBatchesWithTheirPositionsAndO
     bool holdForReports = true;
     Parlet engine(config);
     // A window's reports reach the callback on a low-priority thread and are dropped once the
-    // window has ended, so each window's second step waits until every window begun so far, this
-    // one among them, has been reported (a minute at most: a lost report fails, never hangs).
+    // window has ended, so a window counts as begun at the step after its first sampled token (the
+    // prompt's steps all see none sampled) and waits at the next one until every window begun so
+    // far, this one among them, has been reported (a minute at most: a lost report fails, never
+    // hangs). The gate keeps the end of text away until then.
     engine.textDecoder()->setLogitsFilters({std::make_shared<StepGate>(
-        engine.tokenizer()->specialTokens().endToken, 2, [&](std::size_t sampled) {
+        engine.tokenizer()->specialTokens().endToken, 3, [&](std::size_t sampled) {
             std::unique_lock lock(mutex);
             if (!holdForReports) {
                 return;
             }
-            if (sampled == 0) {
+            if (sampled == 1) {
                 ++windowsBegun;
-            } else if (sampled == 1) {
+            } else if (sampled == 2) {
                 reported.wait_for(lock, std::chrono::minutes(1),
                                   [&] { return windowIds.size() >= windowsBegun; });
             }
