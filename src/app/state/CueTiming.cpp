@@ -1,6 +1,7 @@
 #include "app/state/CueTiming.h"
 
 #include "app/state/CueChecks.h"
+#include "subtitles/Graphemes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +41,6 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from, std:
     return text;
 }
 
-std::size_t codePoints(const std::string& text) {
-    return std::size_t(
-        std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
-}
-
 // How many of the cue's words go to the first part.
 std::size_t wordsBefore(const std::vector<std::string>& textWords,
                         const std::vector<WordToken>& timedWords, double time, double share) {
@@ -61,12 +57,12 @@ std::size_t wordsBefore(const std::vector<std::string>& textWords,
             }));
     }
     // No word times for this text: the boundary whose share of the characters is nearest.
-    const double total = double(codePoints(joined(textWords, 0, textWords.size())));
+    const double total = double(characterCount(joined(textWords, 0, textWords.size())));
     std::size_t best = 0;
     double bestDistance = share * total;
     for (std::size_t count = 1; count <= textWords.size(); ++count) {
         const double distance =
-            std::abs(double(codePoints(joined(textWords, 0, count))) - share * total);
+            std::abs(double(characterCount(joined(textWords, 0, count))) - share * total);
         if (distance < bestDistance) {
             best = count;
             bestDistance = distance;
