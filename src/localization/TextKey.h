@@ -215,6 +215,7 @@ namespace vendra {
     X(moveRefused)                                                                                 \
     X(splitCue)                                                                                    \
     X(splitRefused)                                                                                \
+    X(splitAtCursorRefused)                                                                        \
     X(mergeCues)                                                                                   \
     X(shiftTimes)                                                                                  \
     X(shiftPrompt)                                                                                 \

@@ -25,7 +25,7 @@ QStringList placeholders(const QString& text) {
 TEST(TextTable, EveryKeyHasATextInEveryLanguageWithTheEnglishPlaceholdersInOrder) {
     // The texts of the editor and its dialogs, of the window's menus, player and panels, and of
     // what it says about failures, recovery and the rules.
-    ASSERT_EQ(allTextKeys.size(), 219u);
+    ASSERT_EQ(allTextKeys.size(), 220u);
     const Strings english(AppLanguage::english);
     for (AppLanguage language : concreteLanguages) {
         const Strings strings(language);

@@ -187,6 +187,44 @@ TEST_F(TimingCommands, SplitAtThePlayheadByWordTimesOrByCharacters) {
     }
 }
 
+TEST_F(TimingCommands, SplitKeyInTheTextEditorCutsAtTheCursor) {
+    const std::vector<WordToken> words = {
+        {"one", 1.0, 1.3}, {"two", 1.3, 1.6}, {"three", 1.7, 2.2}, {"four", 2.3, 3.9}};
+    seed({cue(1, 4, "one two three four")}, true, words);
+    selectRow(0);
+    // The playhead is inside the cue: the window's split would cut there, after "three".
+    player().seek(2.25);
+    const QModelIndex textCell = window->cueTable().model().index(0, CueTableModel::text);
+    table().setCurrentIndex(textCell);
+    table().edit(textCell);
+    auto* field = qobject_cast<CueTextField*>(table().indexWidget(textCell));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+
+    // At the very start, nothing is before the cursor: refused, the editor stays open.
+    field->moveCursor(QTextCursor::Start);
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(state->cues().size(), 1u);
+    EXPECT_EQ(notice(), text(TextKey::splitAtCursorRefused));
+    EXPECT_EQ(table().indexWidget(textCell), field);
+    EXPECT_EQ(field->text(), QStringLiteral("one two three four"));
+
+    // After "two": the cut comes at the next word's start.
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(field, Qt::Key_Right);
+    }
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(firstLines(), (std::vector<std::string>{"one two", "three four"}));
+    EXPECT_DOUBLE_EQ(state->cues()[0].end, 1.7);
+    EXPECT_EQ(window->undoStack().count(), 1);
+    EXPECT_EQ(state->selectedCueID(), state->cues()[1].id);
+    QApplication::processEvents();
+    EXPECT_EQ(table().indexWidget(textCell), nullptr);
+    // Closing the editor committed nothing more.
+    EXPECT_EQ(window->undoStack().count(), 1);
+    EXPECT_EQ(firstLines(), (std::vector<std::string>{"one two", "three four"}));
+}
+
 TEST_F(TimingCommands, ContextMenuMergesWithTheNextCue) {
     seed({cue(1, 2, "Hello"), cue(2.5, 3, "world"), cue(4, 5, "again")});
     QAction* merge = nullptr;

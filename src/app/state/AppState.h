@@ -338,6 +338,10 @@ public:
     // Cuts the selected cue in two at the playhead (splitCue with the recognised words within
     // it) and selects the second part.
     bool splitSelectedCue();
+    // Cuts this cue in two where the user put the text cursor (splitCueAtText, `before` and
+    // `after` being its edited text on either side) and selects the second part; the edited
+    // text and the cut are one undo step.
+    bool splitCueAtText(const Uuid& id, const std::string& before, const std::string& after);
     // Joins the selected cue with the cue after it (mergedCues); the recognised words stay.
     bool mergeSelectedCueWithNext();
     // Removes these cues and clears the selection.

@@ -104,6 +104,25 @@ bool AppState::splitSelectedCue() {
     return true;
 }
 
+bool AppState::splitCueAtText(const Uuid& id, const std::string& before, const std::string& after) {
+    const auto found = std::find_if(cues_.begin(), cues_.end(),
+                                    [&](const SubtitleCue& cue) { return cue.id == id; });
+    if (found == cues_.end()) {
+        return false;
+    }
+    auto parts =
+        vendra::splitCueAtText(*found, before, after, wordsWithin(*found, words_), settings_);
+    if (!parts) {
+        return false;
+    }
+    std::vector<SubtitleCue> cues = cues_;
+    const auto index = found - cues_.begin();
+    cues[std::size_t(index)] = parts->first;
+    cues.insert(cues.begin() + index + 1, parts->second);
+    replaceCues(std::move(cues), parts->second.id);
+    return true;
+}
+
 bool AppState::mergeSelectedCueWithNext() {
     const std::optional<std::size_t> index = selectedIndex();
     if (!index || *index + 1 >= cues_.size()) {

@@ -41,16 +41,47 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from, std:
     return text;
 }
 
+// The timed words' texts split at white space, as the cue's text is.
+std::vector<std::string> timedTextsOf(const std::vector<WordToken>& timedWords) {
+    std::vector<std::string> texts;
+    for (const WordToken& word : timedWords) {
+        for (std::string& part : wordsOf(word.text)) {
+            texts.push_back(std::move(part));
+        }
+    }
+    return texts;
+}
+
+// Whether the timed words are the text's own words, one each, so that their times place it.
+bool wordsMakeUpText(const std::vector<WordToken>& timedWords,
+                     const std::vector<std::string>& textWords) {
+    return timedWords.size() == textWords.size() && timedTextsOf(timedWords) == textWords;
+}
+
+// The two parts of a cut at `time`, each with its lines broken by the rules; none unless both
+// last at least shortestCueLength.
+std::optional<std::pair<SubtitleCue, SubtitleCue>> cutAt(const SubtitleCue& cue, double time,
+                                                         const std::string& firstText,
+                                                         const std::string& secondText,
+                                                         const SegmentationSettings& rules) {
+    if (time - cue.start < shortestCueLength - tolerance ||
+        cue.end - time < shortestCueLength - tolerance) {
+        return std::nullopt;
+    }
+    SubtitleCue first = cue;
+    first.end = time;
+    first.lines = typedLines(firstText, rules);
+    SubtitleCue second;
+    second.start = time;
+    second.end = cue.end;
+    second.lines = typedLines(secondText, rules);
+    return std::pair{std::move(first), std::move(second)};
+}
+
 // How many of the cue's words go to the first part.
 std::size_t wordsBefore(const std::vector<std::string>& textWords,
                         const std::vector<WordToken>& timedWords, double time, double share) {
-    std::vector<std::string> timedTexts;
-    for (const WordToken& word : timedWords) {
-        for (std::string& part : wordsOf(word.text)) {
-            timedTexts.push_back(std::move(part));
-        }
-    }
-    if (timedTexts == textWords && timedWords.size() == textWords.size()) {
+    if (wordsMakeUpText(timedWords, textWords)) {
         return std::size_t(
             std::count_if(timedWords.begin(), timedWords.end(), [&](const WordToken& word) {
                 return (word.start + word.end) / 2 < time;
@@ -121,10 +152,6 @@ std::vector<WordToken> wordsWithin(const SubtitleCue& cue, const std::vector<Wor
 std::optional<std::pair<SubtitleCue, SubtitleCue>> splitCue(const SubtitleCue& cue, double time,
                                                             const std::vector<WordToken>& words,
                                                             const SegmentationSettings& rules) {
-    if (time - cue.start < shortestCueLength - tolerance ||
-        cue.end - time < shortestCueLength - tolerance) {
-        return std::nullopt;
-    }
     std::string text;
     for (const std::string& line : cue.lines) {
         text += line + ' ';
@@ -132,15 +159,33 @@ std::optional<std::pair<SubtitleCue, SubtitleCue>> splitCue(const SubtitleCue& c
     const std::vector<std::string> textWords = wordsOf(text);
     const std::size_t count =
         wordsBefore(textWords, words, time, (time - cue.start) / (cue.end - cue.start));
+    return cutAt(cue, time, joined(textWords, 0, count), joined(textWords, count, textWords.size()),
+                 rules);
+}
 
-    SubtitleCue first = cue;
-    first.end = time;
-    first.lines = typedLines(joined(textWords, 0, count), rules);
-    SubtitleCue second;
-    second.start = time;
-    second.end = cue.end;
-    second.lines = typedLines(joined(textWords, count, textWords.size()), rules);
-    return std::pair{std::move(first), std::move(second)};
+std::optional<std::pair<SubtitleCue, SubtitleCue>>
+splitCueAtText(const SubtitleCue& cue, const std::string& before, const std::string& after,
+               const std::vector<WordToken>& words, const SegmentationSettings& rules) {
+    const std::vector<std::string> firstWords = wordsOf(before);
+    const std::vector<std::string> secondWords = wordsOf(after);
+    if (firstWords.empty() || secondWords.empty()) {
+        return std::nullopt;
+    }
+    const std::string firstText = joined(firstWords, 0, firstWords.size());
+    const std::string secondText = joined(secondWords, 0, secondWords.size());
+    std::vector<std::string> textWords = firstWords;
+    textWords.insert(textWords.end(), secondWords.begin(), secondWords.end());
+    // A cursor inside a word leaves its halves as two words, which the timed words never match.
+    double time = 0;
+    if (wordsMakeUpText(words, textWords)) {
+        time = words[firstWords.size()].start;
+    } else {
+        const double firstCharacters = double(characterCount(firstText));
+        const double share =
+            firstCharacters / (firstCharacters + double(characterCount(secondText)));
+        time = cue.start + (cue.end - cue.start) * share;
+    }
+    return cutAt(cue, time, firstText, secondText, rules);
 }
 
 SubtitleCue mergedCues(const SubtitleCue& first, const SubtitleCue& second,

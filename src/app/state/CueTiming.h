@@ -39,6 +39,15 @@ std::optional<std::pair<SubtitleCue, SubtitleCue>> splitCue(const SubtitleCue& c
                                                             const std::vector<WordToken>& words,
                                                             const SegmentationSettings& rules);
 
+// The cue cut in two where the user put the text cursor: `before` and `after` are the cue's text
+// (as edited) on either side of it. The time of the cut is the start of the first word after the
+// cursor when `words` are the text's own words and the cursor lies between two of them, else
+// the share of the characters before the cursor. None when either side holds no word or a part
+// would last less than shortestCueLength.
+std::optional<std::pair<SubtitleCue, SubtitleCue>>
+splitCueAtText(const SubtitleCue& cue, const std::string& before, const std::string& after,
+               const std::vector<WordToken>& words, const SegmentationSettings& rules);
+
 // One cue from two following ones: the first's id and start, the second's end, the texts joined
 // with a space and broken by the rules.
 SubtitleCue mergedCues(const SubtitleCue& first, const SubtitleCue& second,

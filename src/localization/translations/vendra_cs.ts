@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Pro rozdělení nastavte místo přehrávání dovnitř vybraného titulku, alespoň 0,1 s od jeho začátku i konce.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Pro rozdělení u textového kurzoru jej umístěte mezi dvě slova; každá část musí trvat alespoň 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Sloučit s dalším</translation>

@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Zum Teilen die Abspielposition in den ausgewählten Untertitel setzen, mindestens 0,1 s von Beginn und Ende entfernt.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Zum Teilen am Textcursor setzen Sie ihn zwischen zwei Wörter; jeder Teil muss mindestens 0,1 s dauern.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Mit nächstem zusammenführen</translation>

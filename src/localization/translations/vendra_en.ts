@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Merge with Next</translation>

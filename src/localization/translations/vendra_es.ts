@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Para dividir, sitúe la posición de reproducción dentro del subtítulo seleccionado, al menos a 0,1 s de su inicio y de su final.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Para dividir en el cursor de texto, colóquelo entre dos palabras; cada parte debe durar al menos 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Unir con el siguiente</translation>

@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Pour scinder, placez la position de lecture dans le sous-titre sélectionné, à au moins 0,1 s de son début et de sa fin.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Pour scinder au curseur de texte, placez-le entre deux mots ; chaque partie doit durer au moins 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Fusionner avec le suivant</translation>

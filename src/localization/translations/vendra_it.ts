@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Per dividere, porta la posizione di riproduzione dentro il sottotitolo selezionato, ad almeno 0,1 s dall’inizio e dalla fine.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Per dividere al cursore di testo, posizionalo tra due parole; ogni parte deve durare almeno 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Unisci con il successivo</translation>

@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>分割するには、再生位置を選択した字幕の中（開始と終了から 0.1 秒以上離れた位置）に置いてください。</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>テキストカーソルの位置で分割するには、カーソルを2つの単語の間に置いてください。各部分は 0.1 秒以上必要です。</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>次の字幕と結合</translation>

@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Zet om te splitsen de afspeelpositie binnen de geselecteerde ondertitel, minstens 0,1 s van begin en einde.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Om bij de tekstcursor te splitsen, plaatst u die tussen twee woorden; elk deel moet minstens 0,1 s duren.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Samenvoegen met volgende</translation>

@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Aby podzielić, ustaw miejsce odtwarzania wewnątrz zaznaczonego napisu, co najmniej 0,1 s od jego początku i końca.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Aby podzielić w miejscu kursora tekstu, umieść go między dwoma słowami; każda część musi trwać co najmniej 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Scal z następnym</translation>

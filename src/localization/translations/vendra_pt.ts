@@ -823,6 +823,10 @@
         <source>To split, put the playhead inside the selected subtitle, at least 0.1 s from its start and its end.</source>
         <translation>Para dividir, coloque a posição de reprodução dentro da legenda selecionada, a pelo menos 0,1 s do início e do fim.</translation>
     </message>
+    <message id="splitAtCursorRefused">
+        <source>To split at the text cursor, put it between two words; each part must last at least 0.1 s.</source>
+        <translation>Para dividir no cursor de texto, coloque-o entre duas palavras; cada parte deve durar pelo menos 0,1 s.</translation>
+    </message>
     <message id="mergeCues">
         <source>Merge with Next</source>
         <translation>Juntar com a seguinte</translation>

@@ -72,7 +72,26 @@ QSize CueTextField::sizeHint() const {
             fontMetrics().lineSpacing() * lines + int(document()->documentMargin() * 2) + 4};
 }
 
+bool CueTextField::isSplitKey(const QKeyEvent& event) {
+    return event.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K);
+}
+
+bool CueTextField::event(QEvent* event) {
+    // Claimed before the window's shortcut sees it, which splits at the playhead.
+    if (event->type() == QEvent::ShortcutOverride && isSplitKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void CueTextField::keyPressEvent(QKeyEvent* event) {
+    if (isSplitKey(*event)) {
+        const QString all = toPlainText();
+        const int cursor = textCursor().position();
+        emit splitRequested(all.left(cursor), all.mid(cursor));
+        return;
+    }
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
         textCursor().insertText(QStringLiteral("\n"));

@@ -39,7 +39,9 @@ private:
 };
 
 // Editing one cue's text: a plain field always two lines high (longer text scrolls), with the
-// cue's lines joined by line feeds. Return submits; Shift+Return or Alt+Return breaks the line.
+// cue's lines joined by line feeds. Return submits; Shift+Return or Alt+Return breaks the line;
+// the split key (the window's Ctrl+K, which would otherwise delete to the end of the line) asks
+// for the cue to be cut at the cursor.
 class CueTextField : public QPlainTextEdit {
     Q_OBJECT
 
@@ -51,10 +53,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The key that asks for a split at the cursor.
+    static bool isSplitKey(const QKeyEvent& event);
+
 signals:
     void submitted();
+    // The text before and after the cursor.
+    void splitRequested(const QString& before, const QString& after);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 

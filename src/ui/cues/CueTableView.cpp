@@ -45,6 +45,18 @@ QWidget* CueFieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             emit const_cast<CueFieldDelegate*>(this)->commitData(field);
             emit const_cast<CueFieldDelegate*>(this)->closeEditor(field);
         });
+        connect(field, &CueTextField::splitRequested, this,
+                [this, field, index = QPersistentModelIndex(index)](const QString& before,
+                                                                    const QString& after) {
+                    auto* self = const_cast<CueFieldDelegate*>(this);
+                    const std::optional<Uuid> id = cueIdOf(index);
+                    if (!id ||
+                        !state_.splitCueAtText(*id, before.toStdString(), after.toStdString())) {
+                        emit self->splitRefused();
+                        return;
+                    }
+                    emit self->closeEditor(field);
+                });
         return field;
     }
     default:
@@ -131,6 +143,10 @@ CueTableView::CueTableView(AppState& state, QWidget* parent)
     table_->setItemDelegate(delegate);
     connect(delegate, &CueFieldDelegate::unreadableTime, this,
             [this] { showNotice(text(TextKey::timeFormatHint)); });
+    connect(delegate, &CueFieldDelegate::splitRefused, this, [this] {
+        QApplication::beep();
+        showNotice(text(TextKey::splitAtCursorRefused));
+    });
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

@@ -20,7 +20,9 @@ class CueTableModel;
 // texts. Applying a time (Return, Tab, or leaving the field) commits every readable time, even
 // an unchanged one, right after the editor has closed; an unreadable one beeps, flashes red and
 // reports unreadableTime, committing nothing. Applying a text commits only a changed text,
-// keeping the lines the user typed.
+// keeping the lines the user typed. The text field's split key cuts the cue at the cursor, with
+// the edited text, and closes the editor; a refused split reports splitRefused and leaves the
+// editor open.
 class CueFieldDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -38,6 +40,8 @@ public:
 signals:
     // A time field held text that is not a time.
     void unreadableTime();
+    // The text cursor had no word on one side, or a part would be too short.
+    void splitRefused();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

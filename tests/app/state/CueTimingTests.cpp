@@ -1,5 +1,6 @@
 #include "app/state/CueTiming.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vendra {
@@ -123,6 +124,62 @@ TEST(CueTiming, SplitNeedsTimeInsideTheCueForBothParts) {
         EXPECT_FALSE(splitCue(original, time, {}, SegmentationSettings())) << time;
     }
     EXPECT_TRUE(splitCue(original, 1.1, {}, SegmentationSettings()));
+}
+
+TEST(CueTiming, SplitAtTheTextCursorTimesTheCutByTheWordsOrTheCharacters) {
+    const std::vector<WordToken> words = {
+        {"one", 1.0, 1.3}, {"two", 1.3, 1.6}, {"three", 1.7, 2.2}, {"four", 2.3, 3.9}};
+    struct Case {
+        std::string before;
+        std::string after;
+        std::vector<WordToken> words;
+        std::optional<double> time;
+    };
+    // "one two three four" over 3 s: 18 characters, or 16 without the spaces.
+    const Case cases[] = {
+        // Between words: the next word's start, wherever the cursor sits in the space.
+        {"one two three ", "four", words, 2.3},
+        {"one two\nthree", " four", words, 2.3},
+        {"one", " two three four", words, 1.3},
+        // Inside a word, or no word times, or a text edited since: the characters' share.
+        {"one tw", "o three four", {}, 1.0 + 3.0 * 6 / 18},
+        {"one tw", "o three four", words, 1.0 + 3.0 * 6 / 18},
+        {"one two ", "three four", {}, 1.0 + 3.0 * 7 / 17},
+        {"one two ", "tree four", words, 1.0 + 3.0 * 7 / 16},
+        // No word on one side.
+        {"", "one two three four", words, std::nullopt},
+        {" \n", "one two three four", {}, std::nullopt},
+        {"one two three four", " ", words, std::nullopt},
+        // The first word's end leaves the first part too short.
+        {"one",
+         " two three four",
+         {{"one", 1.0, 1.05}, {"two", 1.05, 1.6}, words[2], words[3]},
+         std::nullopt},
+    };
+    const SubtitleCue original = cue(1.0, 4.0, {"one two", "three four"});
+    for (const Case& c : cases) {
+        const auto parts =
+            splitCueAtText(original, c.before, c.after, c.words, SegmentationSettings());
+        ASSERT_EQ(parts.has_value(), c.time.has_value()) << c.before << '|' << c.after;
+        if (!parts) {
+            continue;
+        }
+        EXPECT_NEAR(parts->first.end, *c.time, 1e-9) << c.before << '|' << c.after;
+        EXPECT_NEAR(parts->second.start, *c.time, 1e-9) << c.before << '|' << c.after;
+        EXPECT_EQ(parts->first.id, original.id);
+        EXPECT_DOUBLE_EQ(parts->first.start, 1.0);
+        EXPECT_DOUBLE_EQ(parts->second.end, 4.0);
+        // The texts are the two sides, their white space tidied.
+        std::string first = c.before;
+        std::string second = c.after;
+        for (std::string* text : {&first, &second}) {
+            std::replace(text->begin(), text->end(), '\n', ' ');
+            text->erase(0, text->find_first_not_of(' '));
+            text->erase(text->find_last_not_of(' ') + 1);
+        }
+        EXPECT_EQ(parts->first.lines, std::vector<std::string>{first});
+        EXPECT_EQ(parts->second.lines, std::vector<std::string>{second});
+    }
 }
 
 TEST(CueTiming, MergeJoinsTextsAndSpansBothCues) {

@@ -115,6 +115,29 @@ TEST_F(TimingEditing, SplitAtThePlayheadUsesTheRecognisedWordTimes) {
     EXPECT_EQ(state->cues().size(), 2u);
 }
 
+TEST_F(TimingEditing, SplitAtTheTextCursorKeepsTheEditedTextInOneUndoStep) {
+    const std::vector<WordToken> words = {
+        {"one", 1.0, 1.3}, {"two", 1.3, 1.6}, {"three", 1.7, 2.2}, {"four", 2.3, 3.9}};
+    seed({cue(0, 0.5, "before"), cue(1, 4, "one two three four")}, words);
+    const std::vector<SubtitleCue> original = state->cues();
+    const Uuid id = original[1].id;
+
+    EXPECT_FALSE(state->splitCueAtText(id, "", "one two three four"));
+    EXPECT_FALSE(state->splitCueAtText(Uuid::random(), "one", "two"));
+    EXPECT_EQ(undo.count(), 0);
+
+    // Edited in the field before the cut: "tree" for "three".
+    ASSERT_TRUE(state->splitCueAtText(id, "one two ", "tree four"));
+    EXPECT_EQ(firstLines(), (std::vector<std::string>{"before", "one two", "tree four"}));
+    EXPECT_EQ(state->cues()[1].id, id);
+    EXPECT_EQ(state->selectedCueID(), state->cues()[2].id);
+    EXPECT_EQ(state->words(), words);
+    EXPECT_TRUE(state->hasUnsavedChanges());
+    EXPECT_EQ(undo.count(), 1);
+    undo.undo();
+    EXPECT_EQ(state->cues(), original);
+}
+
 TEST_F(TimingEditing, DeletingAndShiftingASelectionAreOneUndoStepEach) {
     seed({cue(1, 2, "a"), cue(3, 4, "b"), cue(5, 6, "c")});
     const std::vector<SubtitleCue> original = state->cues();
