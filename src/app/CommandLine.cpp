@@ -172,6 +172,40 @@ std::optional<std::string> unwritableOutput(const std::filesystem::path& path,
     return std::nullopt;
 }
 
+// Whether two paths name one file: the same file on disk or, for files not made yet, the same
+// path once made absolute and normal.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) {
+        return true;
+    }
+    const auto normal = [](const std::filesystem::path& path) {
+        std::error_code failed;
+        std::filesystem::path made = std::filesystem::weakly_canonical(path, failed);
+        return failed ? std::filesystem::absolute(path, failed).lexically_normal() : made;
+    };
+    return normal(a) == normal(b);
+}
+
+// An output that would overwrite the video being transcribed, or both outputs in one file (the
+// second write would replace the first): said before any work, like an unwritable folder.
+std::optional<std::string> clashingOutput(const CommandLineOptions& options) {
+    for (const auto& [path, option] :
+         {std::pair{&options.outputPath, "--srt"}, std::pair{&options.webVTTPath, "--vtt"}}) {
+        if (*path && sameFile(**path, *options.videoPath)) {
+            return "Titulky nelze uložit do " + **path +
+                   ": je to video, ze kterého se dělají, a přepsaly by ho. Zadejte v " + option +
+                   " jiný soubor.";
+        }
+    }
+    if (options.outputPath && options.webVTTPath &&
+        sameFile(*options.outputPath, *options.webVTTPath)) {
+        return "--srt i --vtt míří do jednoho souboru " + *options.webVTTPath +
+               ", jeden by přepsal druhý. Zadejte každému jiný soubor.";
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path videoFile(const std::string& path) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
@@ -264,6 +298,10 @@ int runCLI(const std::vector<std::string>& args, const TranscriberFactory& makeT
                 return 1;
             }
         }
+    }
+    if (auto clash = clashingOutput(options)) {
+        log("Chyba: " + *clash);
+        return 1;
     }
     try {
         std::unique_ptr<Transcribing> transcriber = makeTranscriber();

@@ -331,6 +331,40 @@ TEST(CommandLine, AnUnwritableOutputIsRefusedBeforeAnyWorkAndLeavesNoFile) {
     EXPECT_FALSE(fs::exists(later));
 }
 
+TEST(CommandLine, AnOutputOverTheVideoOrOverTheOtherOutputIsRefusedBeforeAnyWork) {
+    TemporaryFolder folder;
+    const fs::path video = folder.path() / "talk.mp4";
+    std::ofstream(video) << "video bytes";
+    const fs::path subtitles = folder.path() / "talk.srt";
+    const std::string overVideo =
+        ": je to video, ze kterého se dělají, a přepsaly by ho. Zadejte v ";
+    const std::string bothInOne = ", jeden by přepsal druhý. Zadejte každému jiný soubor.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{video.string(), "--srt", video.string()},
+         "Chyba: Titulky nelze uložit do " + video.string() + overVideo + "--srt jiný soubor.\n"},
+        // Another spelling of the same file.
+        {{video.string(), "--vtt", (folder.path() / "." / "talk.mp4").string()},
+         "Chyba: Titulky nelze uložit do " + (folder.path() / "." / "talk.mp4").string() +
+             overVideo + "--vtt jiný soubor.\n"},
+        {{video.string(), "--srt", subtitles.string(), "--vtt", subtitles.string()},
+         "Chyba: --srt i --vtt míří do jednoho souboru " + subtitles.string() + bothInOne},
+    };
+    for (const Case& c : cases) {
+        TranscriberScript script;
+        script.words = {{"Ahoj.", 0, 1}};
+        RunResult result = run(c.args, script);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(script.created, 0);
+    }
+    EXPECT_EQ(readFile(video), "video bytes");
+    EXPECT_FALSE(fs::exists(subtitles));
+}
+
 TEST(CommandLine, AProjectFileIsToldHowToOpenAndTheVersionPrinted) {
     TranscriberScript script;
     RunResult project = run({"/work/Práce.VENDRA", "--model", "small"}, script);
