@@ -16,6 +16,8 @@ packages=(
     # the window application: Qt Core, Gui, Widgets, Network, Multimedia and Svg; lrelease and
     # Qt6LinguistTools for the interface translations
     qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev
+    # Qt's own texts (standard buttons, file dialogs, key names in the menus) translated
+    qt6-translations-l10n
     # the preview's decoding (Qt Multimedia's GStreamer back end), a font for the Japanese
     # interface, and an X server for the playback test
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-ipafont-gothic

@@ -1,8 +1,10 @@
 #include "localization/Strings.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,18 @@ std::shared_ptr<QTranslator> loadTable(AppLanguage language) {
         table = std::move(translator);
     }
     return table;
+}
+
+// Qt's own texts (standard buttons, file dialogs, text field menus, key names in the menus) in
+// the language, when the system has Qt's translations; none for English, Qt's own language.
+std::unique_ptr<QTranslator> loadQtTexts(AppLanguage language) {
+    auto translator = std::make_unique<QTranslator>();
+    const QLocale locale(QLatin1String(languageCode(language).data()));
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return nullptr;
+    }
+    return translator;
 }
 
 QString numberWithOneDecimal(double value, const QLocale& locale) {
@@ -106,6 +120,7 @@ QString Strings::format(TextKey key, std::initializer_list<FormatArgument> argum
 
 void installInterfaceLanguage(AppLanguage language) {
     static std::shared_ptr<QTranslator> installed;
+    static std::unique_ptr<QTranslator> qtTexts;
     const AppLanguage concrete = effectiveLanguage(language);
     std::shared_ptr<QTranslator> table = loadTable(concrete);
     if (table == installed) {
@@ -113,6 +128,13 @@ void installInterfaceLanguage(AppLanguage language) {
     }
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());
+    }
+    if (qtTexts) {
+        QCoreApplication::removeTranslator(qtTexts.get());
+    }
+    qtTexts = loadQtTexts(concrete);
+    if (qtTexts) {
+        QCoreApplication::installTranslator(qtTexts.get());
     }
     QCoreApplication::installTranslator(table.get());
     installed = std::move(table);

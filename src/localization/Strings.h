@@ -46,7 +46,8 @@ private:
 
 // Makes the language's table the application's (QCoreApplication::installTranslator), replacing
 // the one installed before. Qt then sends QEvent::LanguageChange to every widget, which re-reads
-// its texts through text() below, so one call changes every visible text at once. Main thread.
+// its texts through text() below, so one call changes every visible text at once. Qt's own texts
+// (key names, standard buttons) follow where the system has Qt's translations. Main thread.
 void installInterfaceLanguage(AppLanguage language);
 // The concrete language installed last; English before any installation.
 AppLanguage installedInterfaceLanguage();

@@ -168,5 +168,16 @@ TEST(TextTable, InstallingALanguageChangesEveryTextAtOnce) {
     installInterfaceLanguage(AppLanguage::english);
 }
 
+TEST(TextTable, QtsOwnTextsFollowTheInterfaceLanguage) {
+    // The key names in the menus' shortcuts; Portuguese has only Brazil's table.
+    const auto spaceKey = [] { return QCoreApplication::translate("QShortcut", "Space"); };
+    installInterfaceLanguage(AppLanguage::czech);
+    EXPECT_EQ(spaceKey(), QString::fromUtf8("Mezerník"));
+    installInterfaceLanguage(AppLanguage::portuguese);
+    EXPECT_NE(spaceKey(), QStringLiteral("Space"));
+    installInterfaceLanguage(AppLanguage::english);
+    EXPECT_EQ(spaceKey(), QStringLiteral("Space"));
+}
+
 } // namespace
 } // namespace vendra

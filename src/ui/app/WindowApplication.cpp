@@ -9,37 +9,13 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 namespace vendra {
 namespace {
-
-// Qt's own texts (file dialogs, standard buttons, text field menus) in the interface language,
-// when the system has Qt's translations.
-class QtOwnTexts {
-public:
-    void install(AppLanguage language) {
-        if (translator_) {
-            QCoreApplication::removeTranslator(translator_.get());
-        }
-        translator_ = std::make_unique<QTranslator>();
-        const QString code = QString::fromLatin1(languageCode(language).data());
-        if (translator_->load(QStringLiteral("qtbase_") + code,
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(translator_.get());
-        } else {
-            translator_.reset();
-        }
-    }
-
-private:
-    std::unique_ptr<QTranslator> translator_;
-};
 
 // Whether Qt has a screen to open the window on: an X or Wayland display, or a platform the
 // caller chose (offscreen in tests).
@@ -108,10 +84,6 @@ int runWindowApplication(int& argc, char** argv,
     AppState state(
         AppStateServices::standard(std::make_unique<TranscriptionService>(), mediaPlayerFactory()));
     UpdateChecker updates;
-    QtOwnTexts qtTexts;
-    qtTexts.install(state.language());
-    QObject::connect(&state, &AppState::languageChanged, &state,
-                     [&] { qtTexts.install(state.language()); });
 
     ProjectHandOver handOver;
     handOver.open(handedOver);
