@@ -160,7 +160,7 @@ TEST_F(CzechDemoModel, ALongRecordingIsCutAtItsPausesDecodedTogetherAndMergedInO
     }
     const WordAlignment alignment = alignWords(spokenTexts, texts(words));
     EXPECT_LE(static_cast<double>(alignment.errors) / static_cast<double>(spoken.size()),
-              kDemoWordErrorBound)
+              kDemoLongRecordingWordErrorBound)
         << alignment.errors << " errors in " << spoken.size() << " words";
 }
 

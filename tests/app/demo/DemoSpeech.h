@@ -27,12 +27,14 @@ struct DemoClip {
     std::size_t clearTokens = 0;
 };
 
-// What the demo model achieves, measured on held-out speech when it was trained (word error
-// rate about 0.55 on clips of trained voices, median word start error about 0.33 s), with room
-// for the temperature fallback's sampling, which makes runs differ. A decoder that loses the
-// speech, shifts a chunk on the timeline or breaks the word times is far outside them.
-constexpr double kDemoWordErrorBound = 0.85;
-constexpr double kDemoMedianStartErrorBound = 0.5; // seconds
+// What the demo model achieves, with room for the temperature fallback's sampling, which makes
+// runs differ, and for another CPU's arithmetic: on its fixture clips 3 word errors in 89 and a
+// median word start error of 0.10 s; on the long recording below, the clips decoded several to a
+// window, 0.38 to 0.41 (the model still drops sentences late in a full window). A decoder that
+// loses the speech, shifts a chunk on the timeline or breaks the word times is far outside them.
+constexpr double kDemoWordErrorBound = 0.2;
+constexpr double kDemoLongRecordingWordErrorBound = 0.6;
+constexpr double kDemoMedianStartErrorBound = 0.25; // seconds
 
 // The committed checkpoint and the clips below tests/app/data/czech-demo.
 std::filesystem::path demoCheckpoint();
