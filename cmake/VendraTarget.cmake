@@ -48,8 +48,11 @@ function(vendra_test target)
     vendra_configure_target(${target})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     # Test code runs briefly and spends its time in the libraries, which keep the full
-    # optimisation; at -O1 the tests compile in about half the time of -O3.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+    # optimisation; at -O1 the tests compile in about half the time of -O3. At -O1, GCC 12 warns
+    # falsely of out-of-bounds copies inside std::string's concatenation (its known false positive
+    # after partial inlining), so those two warnings are off for test code only.
+    target_compile_options(${target} PRIVATE
+                           $<$<CONFIG:Release>:-O1 -Wno-array-bounds -Wno-stringop-overflow>)
     # GoogleTest's and GoogleMock's headers are most of what a test file parses.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                               <functional> <map> <memory> <optional> <string> <vector>
