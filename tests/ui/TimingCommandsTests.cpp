@@ -42,6 +42,17 @@ protected:
     }
 
     QString notice() { return window->cueTable().notice().toolTip(); }
+
+    // Opens the cell's text editor and gives it the keyboard; null when none opened.
+    CueTextField* openTextEditor(const QModelIndex& textCell) {
+        table().setCurrentIndex(textCell);
+        table().edit(textCell);
+        auto* field = qobject_cast<CueTextField*>(table().indexWidget(textCell));
+        if (field) {
+            field->setFocus();
+        }
+        return field;
+    }
 };
 
 TEST_F(TimingCommands, NudgeKeysMoveTheSelectedCueOneUndoStepEachAndRefuseVisibly) {
@@ -114,11 +125,8 @@ TEST_F(TimingCommands, SpacePlaysAndPausesButTypesASpaceInATextField) {
     EXPECT_FALSE(player().isPlaying());
 
     const QModelIndex textCell = window->cueTable().model().index(0, CueTableModel::text);
-    table().setCurrentIndex(textCell);
-    table().edit(textCell);
-    auto* field = qobject_cast<CueTextField*>(table().indexWidget(textCell));
+    CueTextField* field = openTextEditor(textCell);
     ASSERT_NE(field, nullptr);
-    field->setFocus();
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_FALSE(player().isPlaying());
     EXPECT_TRUE(field->text().contains(QLatin1Char(' ')));
@@ -195,11 +203,8 @@ TEST_F(TimingCommands, SplitKeyInTheTextEditorCutsAtTheCursor) {
     // The playhead is inside the cue: the window's split would cut there, after "three".
     player().seek(2.25);
     const QModelIndex textCell = window->cueTable().model().index(0, CueTableModel::text);
-    table().setCurrentIndex(textCell);
-    table().edit(textCell);
-    auto* field = qobject_cast<CueTextField*>(table().indexWidget(textCell));
+    CueTextField* field = openTextEditor(textCell);
     ASSERT_NE(field, nullptr);
-    field->setFocus();
 
     // At the very start, nothing is before the cursor: refused, the editor stays open.
     field->moveCursor(QTextCursor::Start);
