@@ -62,7 +62,7 @@ function(vendra_test target)
         VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VENDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    set(properties TIMEOUT 900 ${VENDRA_TEST_SCRATCH_PROPERTIES})
+    set(properties TIMEOUT 900)
     if(ARG_LABELS)
         list(APPEND properties LABELS ${ARG_LABELS})
     endif()
