@@ -57,7 +57,8 @@ function(vendra_test target)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                               <functional> <map> <memory> <optional> <string> <vector>
                               <nlohmann/json.hpp>)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vendra_test_scratch GTest::gtest GTest::gmock
+                          GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         VENDRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
         VENDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
