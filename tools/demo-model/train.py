@@ -152,6 +152,9 @@ def main():
     parser.add_argument("--window-lr", type=float,
                         help="peak learning rate of the whole-window phase (default: the "
                              "crops' schedule runs on through it)")
+    parser.add_argument("--warmup", type=int, default=500,
+                        help="steps of linear learning-rate warm-up (fewer suit a run that "
+                             "starts from trained weights)")
     parser.add_argument("--save-minutes", type=float, default=5.0)
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--nice", type=int, default=19,
@@ -181,7 +184,7 @@ def main():
         dims = state["dims"] if state else model_dims(len(tok.vocabulary), args.width,
                                                       args.heads, args.layers)
     schedule = Schedule([(args.crop_steps, 10.0, args.crop_batch),
-                         (args.window_steps, 30.0, args.window_batch)], args.lr, 500,
+                         (args.window_steps, 30.0, args.window_batch)], args.lr, args.warmup,
                         args.window_lr)
 
     torch.manual_seed(args.seed)
@@ -269,8 +272,7 @@ def main():
         if step % 20 == 0 or step == schedule.total:
             history.append({"step": step, "hours": seconds / 3600, "loss": smoothed,
                             "ctc": smoothed_ctc})
-            rate = seconds / step
-            remaining = sum(_phase_cost(schedule, s, rate) for s in range(step, schedule.total, 50)) * 50
+            remaining = seconds * _cost(schedule, step, schedule.total) / _cost(schedule, 0, step)
             print(f"step {step}/{schedule.total} crop {crop:.0f}s loss {smoothed:.3f} "
                   f"ctc {smoothed_ctc:.3f} "
                   f"lr {schedule.lr(step):.2e} trained {seconds / 3600:.2f} h "
@@ -284,11 +286,13 @@ def main():
         print("training complete", file=sys.stderr)
 
 
-def _phase_cost(schedule, step, rate):
-    """Seconds a step at `step` takes, from the mean rate so far and a whole window costing
-    five crops."""
-    crop, batch = schedule.phase(step)
-    return rate * (5.0 * batch / 16 if crop >= data.WINDOW_SECONDS else 1.0)
+def _cost(schedule, begin, end):
+    """What the steps from `begin` to `end` cost, counted in steps of 16 ten-second crops; a
+    whole window costs as much as five crops."""
+    def one(step):
+        crop, batch = schedule.phase(step)
+        return 5.0 * batch / 16 if crop >= data.WINDOW_SECONDS else 1.0
+    return sum(one(step) for step in range(begin, end))
 
 
 if __name__ == "__main__":
