@@ -13,6 +13,7 @@
 // batched steps they ran as).
 
 #include "engine/Parlet.h"
+#include "engine/core/FoundationExtensions.h"
 #include "engine/core/ml/models/TextDecoderModel.h"
 #include "engine/decoding/TextDecoder.h"
 
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,17 +29,6 @@
 namespace {
 
 constexpr int kSampleRate = 16000;
-
-long residentBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::string(field).size())) * 1024;
-        }
-    }
-    return -1;
-}
 
 // Speech-like audio: voiced segments of 1.5 to 9 s (a gliding fundamental with its harmonics,
 // syllables at about 4 Hz, a little breath noise) separated by pauses of 0.3 to 2.5 s of faint
@@ -90,7 +79,7 @@ int runOnce(const std::string& folder, const std::string& name, double minutes, 
     config.load = true;
     config.download = false;
     parlet::Parlet engine(config);
-    const double modelResident = double(residentBytes("VmRSS:"));
+    const double modelResident = double(korvan::residentMemoryBytes().value_or(0));
     const auto* driver = dynamic_cast<const parlet::TextDecoder*>(engine.textDecoder().get());
     const auto decoderModel = driver ? driver->model() : nullptr;
     const auto* decoder = dynamic_cast<const korvan::TextDecoderModel*>(decoderModel.get());
@@ -135,7 +124,7 @@ int runOnce(const std::string& folder, const std::string& name, double minutes, 
     emit(name, "windows" + suffix, double(results.size()));
     emit(name, "decoder_steps" + suffix, steps);
     emit(name, "steps_per_s" + suffix, steps / wall);
-    emit(name, "peak_rss_bytes" + suffix, double(residentBytes("VmHWM:")));
+    emit(name, "peak_rss_bytes" + suffix, double(korvan::peakResidentMemoryBytes().value_or(0)));
     emit(name, "model_rss_bytes" + suffix, modelResident);
     emit(name, "audio_bytes" + suffix, double(audio.size() * sizeof(float)));
     emit(name, "batched_steps" + suffix, double(decoder->batchedSteps()));

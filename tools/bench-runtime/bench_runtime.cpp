@@ -17,6 +17,7 @@
 // machine: read_gb_per_s, bf16_peak_gflops). tools/bench/run_benchmarks.py puts them beside
 // the PyTorch reference.
 
+#include "engine/core/FoundationExtensions.h"
 #include "engine/core/ml/MLModelLoading.h"
 #include "engine/core/ml/kernels/CpuFeatures.h"
 #include "engine/core/ml/kernels/Kernels.h"
@@ -31,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -71,17 +71,6 @@ double median(const std::function<void()>& f, int repeat) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-long peakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6)) * 1024;
-        }
-    }
-    return -1;
 }
 
 std::shared_ptr<MLMultiArray> windowAudio() {
@@ -294,7 +283,7 @@ int benchSize(const std::string& models, const std::string& size, int repeat,
         appendToCache(window, decoder->prediction(decoderInputs(window, 50258 + p % 7, p, encoded)),
                       p);
     }
-    emit(size, "peak_rss_bytes", double(peakResidentBytes()));
+    emit(size, "peak_rss_bytes", double(korvan::peakResidentMemoryBytes().value_or(0)));
 
     emit(size, "decode_tokens_per_s_1", decodeTokensPerSecond(*decoder, *encoded, 1, true));
     emit(size, "decode_tokens_per_s_16_batched",

@@ -9,13 +9,13 @@
 
 #include "engine/ChunkMemory.h"
 #include "engine/Parlet.h"
+#include "engine/core/FoundationExtensions.h"
 #include "engine/core/ml/ops/Parallel.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -24,19 +24,6 @@
 namespace {
 
 using namespace parlet;
-
-// A memory figure of this process from /proc/self/status in MiB: "VmRSS:" resident now,
-// "VmHWM:" the peak so far.
-long statusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::atol(line.c_str() + key.size()) / 1024;
-        }
-    }
-    return 0;
-}
 
 // Speech-like bursts: a tone whose pitch drifts, with 1.5 s of silence every 20 s.
 std::vector<float> recording(double minutes) {
@@ -87,7 +74,7 @@ int main(int argc, char** argv) {
     config.modelFolder = argv[1];
     config.download = false;
     Parlet engine(config);
-    const long modelResident = statusMiB("VmRSS:");
+    const long modelResident = long(korvan::residentMemoryBytes().value_or(0) >> 20);
     const std::vector<float> samples = recording(minutes);
     const double seconds = static_cast<double>(samples.size()) / 16000;
 
@@ -127,7 +114,8 @@ int main(int argc, char** argv) {
         std::printf("workers %2lld (%lld at a time): %zu chunks, %.0f windows, %.0f decoding "
                     "steps, wall %.1f s, real-time factor %.3f, peak resident %ld MiB\n",
                     static_cast<long long>(workers), static_cast<long long>(atOnce), results.size(),
-                    windows, steps, wall, wall / seconds, statusMiB("VmHWM:"));
+                    windows, steps, wall, wall / seconds,
+                    long(korvan::peakResidentMemoryBytes().value_or(0) >> 20));
         std::fflush(stdout);
     }
     return 0;

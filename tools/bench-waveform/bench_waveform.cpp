@@ -6,28 +6,16 @@
 //     bench-waveform [FILE] [--minutes 120]
 
 #include "app/state/AudioWaveform.h"
+#include "engine/core/FoundationExtensions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// A memory figure of this process from /proc/self/status in MiB.
-long statusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::atol(line.c_str() + key.size()) / 1024;
-        }
-    }
-    return 0;
-}
 
 bool makeRecording(const std::string& file, int minutes) {
     const int seconds = minutes * 60;
@@ -89,6 +77,7 @@ int main(int argc, char** argv) {
                 waveform.peaks().coveredSeconds() / whole);
     std::printf("peaks in memory: %.1f MiB\n",
                 double(waveform.peaks().memoryBytes()) / (1024 * 1024));
-    std::printf("peak resident memory: %ld MiB\n", statusMiB("VmHWM:"));
+    std::printf("peak resident memory: %ld MiB\n",
+                long(korvan::peakResidentMemoryBytes().value_or(0) >> 20));
     return 0;
 }

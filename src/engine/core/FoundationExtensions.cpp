@@ -171,19 +171,32 @@ std::filesystem::path documentsDirectory() {
     return home / "Documents";
 }
 
-std::optional<uint64_t> residentMemoryBytes() {
+namespace {
+
+// A figure in kB of /proc/self/status ("VmRSS:", "VmHWM:"), in bytes.
+std::optional<uint64_t> processStatusBytes(const std::string& field) {
     std::ifstream file("/proc/self/status");
     std::string line;
     while (std::getline(file, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
+        if (line.rfind(field, 0) == 0) {
             try {
-                return std::stoull(line.substr(6)) * 1024;
+                return std::stoull(line.substr(field.size())) * 1024;
             } catch (const std::exception&) {
                 return std::nullopt;
             }
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<uint64_t> residentMemoryBytes() {
+    return processStatusBytes("VmRSS:");
+}
+
+std::optional<uint64_t> peakResidentMemoryBytes() {
+    return processStatusBytes("VmHWM:");
 }
 
 std::string randomUUIDString() {

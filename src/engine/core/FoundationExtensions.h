@@ -66,6 +66,10 @@ std::filesystem::path documentsDirectory();
 // The resident memory of this process in bytes, or nothing when the system does not tell.
 std::optional<uint64_t> residentMemoryBytes();
 
+// The highest resident memory of this process so far in bytes, or nothing when the system does
+// not tell.
+std::optional<uint64_t> peakResidentMemoryBytes();
+
 // A fresh random (version 4) UUID in its canonical upper-case 36-character form, used to tell
 // concurrent decoding windows apart.
 std::string randomUUIDString();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace korvan {
 namespace {
@@ -57,10 +58,23 @@ TEST(MachineInformationTest, ReadsLinuxSources) {
     }
 }
 
-TEST(MachineInformationTest, ResidentMemory) {
-    auto bytes = residentMemoryBytes();
+TEST(MachineInformationTest, ResidentMemoryAndItsPeak) {
+    const auto bytes = residentMemoryBytes();
     ASSERT_TRUE(bytes.has_value());
     EXPECT_GT(*bytes, 1024u * 1024u);
+    // 64 MiB touched (through volatile stores, which the compiler keeps), then given back: the
+    // peak still counts them.
+    {
+        std::vector<char> block(64u << 20);
+        volatile char* pages = block.data();
+        for (std::size_t i = 0; i < block.size(); i += 4096) {
+            pages[i] = 1;
+        }
+        ASSERT_GE(residentMemoryBytes().value_or(0), *bytes + (60u << 20));
+    }
+    const auto peak = peakResidentMemoryBytes();
+    ASSERT_TRUE(peak.has_value());
+    EXPECT_GE(*peak, *bytes + (60u << 20));
 }
 
 TEST(DocumentsDirectoryTest, FollowsTheUserDirsRules) {
