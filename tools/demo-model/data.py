@@ -74,10 +74,12 @@ def _stretch(clip, factor):
 
 class WindowMaker:
     def __init__(self, voices, variants, sentences, generator, noise=(0.4, 5.0, 30.0),
-                 reverb=0.25, silent=0.03):
+                 reverb=0.25, silent=0.03, sparse=0.0):
         """`sentences` has next(); `noise` is (share of windows, lowest and highest SNR in
         dB); `reverb` the share of windows passed through a room; `silent` the share of
-        windows without speech."""
+        windows without speech; `sparse` the share of windows whose speech starts late and
+        whose phrases lie seconds apart, as in a voice-activity chunk that joined stretches of
+        speech across long pauses."""
         self.voices = voices
         self.variants = variants
         self.sentences = sentences
@@ -85,6 +87,7 @@ class WindowMaker:
         self.noise = noise
         self.reverb = reverb
         self.silent = silent
+        self.sparse = sparse
 
     def _setting(self):
         g = self.generator
@@ -116,7 +119,8 @@ class WindowMaker:
         if g.random() >= self.silent:
             setting = self._setting()
             speed = g.uniform(0.9, 1.1)
-            position = g.uniform(0.0, 1.0)
+            sparse = g.random() < self.sparse
+            position = g.uniform(1.0, max(1.0, fill / 2)) if sparse else g.uniform(0.0, 1.0)
             pending = []
             while True:
                 if not pending:
@@ -131,7 +135,8 @@ class WindowMaker:
                 audio[begin:begin + len(sound)] += sound
                 phrases.append(Phrase([Word(w, offset + (begin + a) / SR, offset + (begin + b) / SR)
                                        for w, a, b in timed]))
-                position += len(sound) / SR + g.uniform(0.3, 1.8)
+                position += len(sound) / SR + (g.uniform(2.0, 14.0) if sparse and
+                                               g.random() < 0.7 else g.uniform(0.3, 1.8))
         content_end = (phrases[-1].end - offset + g.uniform(0.1, 0.4)) if phrases else fill
         content = min(samples, int(content_end * SR))
         audio[:content] = self._room(audio[:content]) * g.uniform(0.1, 0.9)

@@ -126,7 +126,42 @@ def batch_of(maker, tok, count, crop, generator):
         weights[row, :len(w)] = torch.tensor(w)
     spoken = [tok.encode(" " + " ".join(p.text() for p in w.phrases)) if w.phrases else []
               for w in windows]
-    return mel, inputs, targets, weights, int(round(offset / 0.02)), spoken
+    frames = int(round(crop / 0.02))  # the encoder's, 20 ms each
+    where = torch.zeros((count, length, frames), dtype=torch.bool)
+    for row, (window, (i, _, _)) in enumerate(zip(windows, sequences)):
+        where[row, :len(i)] = word_frames(window, tok, i, frames)
+    return mel, inputs, targets, weights, int(round(offset / 0.02)), spoken, where
+
+
+def word_frames(window, tok, inputs, frames):
+    """[positions, frames]: for each decoder position whose target is a token of a spoken word,
+    the encoder frames where that word sounds (nothing elsewhere). The engine times a token by
+    the cross-attention of the step that predicts it, so that is the step taught to look there."""
+    where = torch.zeros((len(inputs), frames), dtype=torch.bool)
+    if tok.no_timestamps in inputs:
+        return where
+    position = 3  # the prompt's tokens, then the first phrase's start time
+    for phrase in window.phrases:
+        for word in phrase.words:
+            first = max(0, int((word.start - window.offset) / 0.02))
+            last = min(frames, int(math.ceil((word.end - window.offset) / 0.02)))
+            count = len(tok.encode(" " + word.text))
+            # Position p predicts the input at p + 1.
+            where[position:position + count, first:last] = True
+            position += count
+        position += 2  # the phrase's end time and the next one's start time
+    return where
+
+
+def attention_loss(weights, where):
+    """How little of the last decoder layer's cross-attention (every head) falls on the frames
+    of the word each step predicts: minus the log of that share, over the steps that predict a
+    word. It makes those heads' warping path put words where they were spoken."""
+    supervised = where.any(-1)
+    if not supervised.any():
+        return weights.new_zeros(())
+    share = (weights.float() * where[:, None].float()).sum(-1)  # [B, heads, positions]
+    return -torch.log(share.clamp_min(1e-6)).mean(1)[supervised].mean()
 
 
 def ctc_loss(head, audio, spoken, blank):
@@ -161,6 +196,12 @@ def main():
                         help="CPU priority (19, the lowest, keeps the machine usable)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--ctc-weight", type=float, default=0.3)
+    parser.add_argument("--attention-weight", type=float, default=0.0,
+                        help="weight of the loss that teaches the last decoder layer's "
+                             "cross-attention where each word sounds (0: off)")
+    parser.add_argument("--sparse", type=float, default=0.0,
+                        help="share of windows with speech starting late and long pauses "
+                             "between phrases")
     parser.add_argument("--width", type=int, default=192)
     parser.add_argument("--heads", type=int, default=3)
     parser.add_argument("--layers", type=int, default=3,
@@ -204,7 +245,8 @@ def main():
     held_out = corpus.held_out_sentences(HELD_OUT_SENTENCES)
     sentences = corpus.TrainingSentences(held_out, args.seed)
     voices = speech.WordVoices(corpus.vocabulary(), work / "words")
-    maker = data.WindowMaker(voices, speech.TRAINING_VARIANTS, sentences, generator)
+    maker = data.WindowMaker(voices, speech.TRAINING_VARIANTS, sentences, generator,
+                             sparse=args.sparse)
     step, seconds, history = 0, 0.0, []
     if state:
         model.load_state_dict(state["model"])
@@ -233,6 +275,7 @@ def main():
     last_save = time.time()
     smoothed = None
     smoothed_ctc = None
+    smoothed_placed = None
     while step < schedule.total and not stop:
         started = time.time()
         crop, batch = schedule.phase(step)
@@ -244,18 +287,24 @@ def main():
         parts = 1 if crop < data.WINDOW_SECONDS else 2
         total_loss = 0.0
         total_ctc = 0.0
+        total_placed = 0.0
         for _ in range(parts):
-            mel, inputs, targets, weights, first, spoken = batch_of(maker, tok, batch // parts,
-                                                                    crop, generator)
+            mel, inputs, targets, weights, first, spoken, where = batch_of(
+                maker, tok, batch // parts, crop, generator)
             with torch.autocast("cpu", dtype=torch.bfloat16):
                 audio = model.encoder(mel, first)
-                logits, _ = model.decoder(inputs, audio)
+                logits, attention = model.decoder(inputs, audio,
+                                                  keep_weights=args.attention_weight > 0)
             losses = F.cross_entropy(logits.float().transpose(1, 2), targets, reduction="none")
             loss = (losses * weights).sum() / weights.sum()
             alignment = ctc_loss(ctc_head, audio, spoken, tok.text_size())
-            ((loss + args.ctc_weight * alignment) / parts).backward()
+            placed = (attention_loss(attention[-1], where) if args.attention_weight > 0
+                      else torch.zeros(()))
+            ((loss + args.ctc_weight * alignment + args.attention_weight * placed) /
+             parts).backward()
             total_loss += loss.item() / parts
             total_ctc += alignment.item() / parts
+            total_placed += placed.item() / parts
         norm = torch.nn.utils.clip_grad_norm_(
             list(model.parameters()) + list(ctc_head.parameters()), 1.0)
         if not math.isfinite(total_loss) or not torch.isfinite(norm):
@@ -269,12 +318,14 @@ def main():
         seconds += time.time() - started
         smoothed = total_loss if smoothed is None else 0.98 * smoothed + 0.02 * total_loss
         smoothed_ctc = total_ctc if smoothed_ctc is None else 0.98 * smoothed_ctc + 0.02 * total_ctc
+        smoothed_placed = (total_placed if smoothed_placed is None
+                           else 0.98 * smoothed_placed + 0.02 * total_placed)
         if step % 20 == 0 or step == schedule.total:
             history.append({"step": step, "hours": seconds / 3600, "loss": smoothed,
-                            "ctc": smoothed_ctc})
+                            "ctc": smoothed_ctc, "attention": smoothed_placed})
             remaining = seconds * _cost(schedule, step, schedule.total) / _cost(schedule, 0, step)
             print(f"step {step}/{schedule.total} crop {crop:.0f}s loss {smoothed:.3f} "
-                  f"ctc {smoothed_ctc:.3f} "
+                  f"ctc {smoothed_ctc:.3f} attention {smoothed_placed:.3f} "
                   f"lr {schedule.lr(step):.2e} trained {seconds / 3600:.2f} h "
                   f"left ~{remaining / 3600:.1f} h", file=sys.stderr, flush=True)
         if time.time() - last_save > args.save_minutes * 60:
