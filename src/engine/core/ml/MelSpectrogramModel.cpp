@@ -105,7 +105,9 @@ void MelSpectrogramModel::computeLogMel(const float* audio, float* logMel, int64
     std::vector<float> frame(fftSize);
     std::vector<float> power(fft_.binCount());
     std::vector<std::complex<float>> scratch;
+    const float silence = std::log10(logFloor);
     for (int64_t t = firstFrame; t < endFrame; ++t) {
+        bool silent = true;
         for (int n = 0; n < fftSize; ++n) {
             // Position in the unpadded signal, mirrored at both ends without repeating the edge.
             int64_t position = t * hopLength + n - pad;
@@ -115,6 +117,15 @@ void MelSpectrogramModel::computeLogMel(const float* audio, float* logMel, int64
                 position = 2 * (sampleCount_ - 1) - position;
             }
             frame[n] = audio[position] * window_[n];
+            silent = silent && frame[n] == 0.0f;
+        }
+        // The padding of a short window: a frame of zeros has no energy in any band, so its
+        // transform is skipped (the result is the same).
+        if (silent) {
+            for (int band = 0; band < melCount_; ++band) {
+                logMel[band * frameCount_ + t] = silence;
+            }
+            continue;
         }
         fft_.powerSpectrum(frame.data(), power.data(), scratch);
         for (int band = 0; band < melCount_; ++band) {
