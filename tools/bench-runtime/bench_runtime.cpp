@@ -6,7 +6,7 @@
 // the peak of the bf16 dot-product instruction.
 //
 // Usage: bench-runtime --models DIR [--sizes tiny small large-v3-turbo] [--repeat N]
-//        [--variant f32] [--isa avx2|avx512|avx512bf16]
+//        [--variant f32] [--isa avx2|avx512|avx512bf16|amx]
 // Reads "<DIR>/<size>-<variant>". Each size runs in a child process of its own, so that the peak
 // memory is per size. --isa lowers the kernel level (to measure the baseline paths).
 // VENDRA_EXACT_ARITHMETIC=1 measures exact arithmetic. Prints one JSON line per measurement:
@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        for (IsaLevel level : {IsaLevel::avx2, IsaLevel::avx512, IsaLevel::avx512bf16}) {
+        for (IsaLevel level :
+             {IsaLevel::avx2, IsaLevel::avx512, IsaLevel::avx512bf16, IsaLevel::amx}) {
             if (isa == isaLevelName(level)) {
                 setIsaCeiling(level);
             }

@@ -23,13 +23,13 @@ protected:
 TEST_F(KernelDispatchTest, TablesMatchTheirLevels) {
     EXPECT_EQ(base.level, IsaLevel::avx2);
     EXPECT_EQ(wide.level, detectedIsaLevel());
-    EXPECT_EQ(wide.attentionBf16 != nullptr, detectedIsaLevel() == IsaLevel::avx512bf16);
+    EXPECT_EQ(wide.attentionBf16 != nullptr, detectedIsaLevel() >= IsaLevel::avx512bf16);
     EXPECT_EQ(base.attentionBf16, nullptr);
     setIsaCeiling(IsaLevel::avx2);
     EXPECT_EQ(activeIsaLevel(), IsaLevel::avx2);
     EXPECT_EQ(&kernels(), &base);
     EXPECT_EQ(preferredWeightType(), WeightType::f16);
-    setIsaCeiling(IsaLevel::avx512bf16);
+    setIsaCeiling(IsaLevel::amx);
     EXPECT_EQ(activeIsaLevel(), detectedIsaLevel());
 }
 
@@ -206,6 +206,45 @@ TEST_F(KernelDispatchTest, AttentionAgrees) {
     EXPECT_LT(maxRelativeError(b, a, 1e-3), 1e-5);
 }
 
+// The tile kernel rounds the same operands to bf16 as the dot-product kernel; only the order of
+// the float sums differs, which now and then moves a probability to the neighbouring bf16 value
+// (a few parts in 10^4 of the result), where a wrong index would be off by the whole value. Query
+// rows that fill no whole tile, key blocks with a padded tail, and two 64-feature chunks.
+TEST_F(KernelDispatchTest, TileAttentionAgreesWithTheDotProductKernel) {
+    if (detectedIsaLevel() < IsaLevel::amx) {
+        GTEST_SKIP() << "the processor has no AMX tiles (or Linux does not grant them)";
+    }
+    for (const std::size_t nq : {std::size_t{1}, std::size_t{37}}) {
+        for (const std::size_t d : {std::size_t{64}, std::size_t{128}}) {
+            const std::size_t nk = 300;
+            const std::size_t stride = (nk + kBf16KeyAlign - 1) / kBf16KeyAlign * kBf16KeyAlign;
+            const auto q = randomVector(nq * d, 21);
+            const auto k = randomVector(nk * d, 22);
+            const auto v = randomVector(nk * d, 23);
+            std::vector<uint16_t> keys(d * stride), values(d * stride);
+            wide.packAttentionBf16(k.data(), d, v.data(), d, nk, d, stride, keys.data(),
+                                   values.data());
+            std::vector<float> tiles(nq * d), dots(nq * d), scratch(attentionBf16ScratchFloats(d));
+            AttentionBf16Args args;
+            args.q = q.data();
+            args.ldq = d;
+            args.keys = keys.data();
+            args.values = values.data();
+            args.keyStride = stride;
+            args.ldo = d;
+            args.nq = nq;
+            args.nk = nk;
+            args.d = d;
+            args.scale = 1.0f / std::sqrt(static_cast<float>(d));
+            args.out = tiles.data();
+            kernelsFor(IsaLevel::amx).attentionBf16(args, scratch.data());
+            args.out = dots.data();
+            kernelsFor(IsaLevel::avx512bf16).attentionBf16(args, scratch.data());
+            EXPECT_LT(testing::maxDeviationOfMagnitude(tiles, dots), 1e-3) << nq << " rows, " << d;
+        }
+    }
+}
+
 TEST_F(KernelDispatchTest, ForcedBaselineProductMatchesWideProduct) {
     const std::size_t m = 2, k = 96, n = 40;
     const auto x = randomVector(m * k, 9);
@@ -214,7 +253,7 @@ TEST_F(KernelDispatchTest, ForcedBaselineProductMatchesWideProduct) {
     setIsaCeiling(IsaLevel::avx2);
     const WeightMatrix baseWeights = WeightMatrix::fromF32(wf.data(), n, k, WeightType::f16);
     matmul(x.data(), m, k, baseWeights, nullptr, a.data(), n);
-    setIsaCeiling(IsaLevel::avx512bf16);
+    setIsaCeiling(IsaLevel::amx);
     const WeightMatrix wideWeights = WeightMatrix::fromF32(wf.data(), n, k, WeightType::f16);
     matmul(x.data(), m, k, wideWeights, nullptr, b.data(), n);
     // Same weights, different summation order (8 against 16 lanes).

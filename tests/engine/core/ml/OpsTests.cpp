@@ -223,15 +223,16 @@ TEST_P(AttentionTest, FusedMatchesMaterialisedScores) {
                                 ld, c.nq, c.nk, c.d, o.keyBias, c.causal, c.shift,
                                 expected.data() + h * c.d, ld);
     }
-    // Unmasked attention runs in bf16 where the processor has it; the baseline stays in float.
-    for (IsaLevel level : {detectedIsaLevel(), IsaLevel::avx2}) {
+    // Unmasked attention runs in bf16 where the processor has it (on tiles where it has AMX, else
+    // with the dot-product instruction); the baseline stays in float.
+    for (IsaLevel level : {IsaLevel::amx, IsaLevel::avx512bf16, IsaLevel::avx2}) {
         setIsaCeiling(level);
         std::fill(out.begin(), out.end(), 0.0f);
         attention(q.data(), ld, k.data(), ld, v.data(), ld, c.nq, c.nk, o, out.data(), ld);
         const bool bf16 = kernels().attentionBf16 && c.d % 64 == 0 && !c.causal && !c.masked;
         EXPECT_LT(testing::maxDeviationOfMagnitude(out, expected), bf16 ? 1e-2 : 1e-5)
             << isaLevelName(level);
-        setIsaCeiling(IsaLevel::avx512bf16);
+        setIsaCeiling(IsaLevel::amx);
     }
 
     // Half keys and values, already transposed, as the decoder keeps its cross-attention cache.

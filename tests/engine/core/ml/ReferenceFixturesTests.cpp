@@ -243,11 +243,11 @@ protected:
         mode = std::get<1>(GetParam());
         korvan::setExactArithmetic(mode != Mode::fast);
         korvan::setIsaCeiling(mode == Mode::exactBaseline ? korvan::IsaLevel::avx2
-                                                          : korvan::IsaLevel::avx512bf16);
+                                                          : korvan::IsaLevel::amx);
     }
     void TearDown() override {
         korvan::setExactArithmetic(false);
-        korvan::setIsaCeiling(korvan::IsaLevel::avx512bf16);
+        korvan::setIsaCeiling(korvan::IsaLevel::amx);
     }
     // Within the fast tolerance, or twice the float16 floor in the exact modes.
     void expectWithin(double deviation, double fastTolerance, const float* expected, int64_t count,

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cpuid.h>
 #include <cstdint>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace korvan {
 namespace {
@@ -12,6 +14,15 @@ uint64_t readXcr0() {
     uint32_t edx = 0;
     __asm__ volatile("xgetbv" : "=a"(eax), "=d"(edx) : "c"(0));
     return (static_cast<uint64_t>(edx) << 32) | eax;
+}
+
+// Linux hands out the tile registers' large state only to a process that asks for it
+// (arch_prctl ARCH_REQ_XCOMP_PERM for XFEATURE_XTILEDATA); without it, the first tile
+// instruction kills the process.
+bool tileStatePermitted() {
+    constexpr int kRequestComponentPermission = 0x1023;
+    constexpr int kTileData = 18;
+    return ::syscall(SYS_arch_prctl, kRequestComponentPermission, kTileData) == 0;
 }
 
 CpuFeatures detect() {
@@ -49,10 +60,11 @@ CpuFeatures detect() {
     unsigned eax1 = 0, ebx1 = 0, ecx1 = 0, edx1 = 0;
     __cpuid_count(7, 1, eax1, ebx1, ecx1, edx1);
     f.avx512bf16 = f.avx512f && ((eax1 >> 5) & 1);
+    f.amx = f.amx && f.avx512bf16 && tileStatePermitted();
     return f;
 }
 
-std::atomic<int> isaCeiling{static_cast<int>(IsaLevel::avx512bf16)};
+std::atomic<int> isaCeiling{static_cast<int>(IsaLevel::amx)};
 
 } // namespace
 
@@ -69,6 +81,8 @@ const char* isaLevelName(IsaLevel level) {
         return "avx512";
     case IsaLevel::avx512bf16:
         return "avx512bf16";
+    case IsaLevel::amx:
+        return "amx";
     }
     return "unknown";
 }
@@ -76,6 +90,9 @@ const char* isaLevelName(IsaLevel level) {
 IsaLevel detectedIsaLevel() {
     const CpuFeatures& f = cpuFeatures();
     if (f.avx512f && f.avx512bw && f.avx512vl) {
+        if (f.amx) {
+            return IsaLevel::amx;
+        }
         return f.avx512bf16 ? IsaLevel::avx512bf16 : IsaLevel::avx512;
     }
     return IsaLevel::avx2;

@@ -11,7 +11,7 @@ struct CpuFeatures {
     bool avx512bw = false;
     bool avx512vl = false;
     bool avx512bf16 = false;
-    bool amx = false;
+    bool amx = false; // AMX-TILE and AMX-BF16, with Linux's leave to use the tile state
 };
 
 const CpuFeatures& cpuFeatures();
@@ -21,6 +21,7 @@ enum class IsaLevel {
     avx2 = 0,       // AVX2 + FMA + F16C
     avx512 = 1,     // AVX-512 F/BW/VL
     avx512bf16 = 2, // plus AVX512_BF16: weights kept as bf16 and big products run in bf16
+    amx = 3,        // plus AMX-BF16 tiles: the encoder's attention runs on them
 };
 
 const char* isaLevelName(IsaLevel level);

@@ -15,6 +15,9 @@ void packAttention(const float* k, std::size_t ldk, const float* v, std::size_t 
                    std::size_t d, std::size_t stride, uint16_t* keys, uint16_t* values);
 void gemv(const float* x, const uint16_t* w, std::size_t k, std::size_t rows, float* y);
 } // namespace isa_avx512bf16
+namespace isa_amx {
+void attention(const AttentionBf16Args& args, float* scratch);
+}
 
 std::size_t attentionScratchFloats(std::size_t d) {
     // Must match the layout in KernelsImpl.h: queries, accumulators, scores, one value row. The
@@ -25,10 +28,12 @@ std::size_t attentionScratchFloats(std::size_t d) {
 }
 
 std::size_t attentionBf16ScratchFloats(std::size_t d) {
-    // Must match KernelsBf16.cpp: query pairs, accumulators, scores, probability pairs.
-    constexpr std::size_t rows = 4;
+    // Must match KernelsBf16.cpp and KernelsAmx.cpp: query pairs, accumulators, scores,
+    // probability pairs, and for the tiles a block of 64 summed features; the tiles' 16 rows need
+    // the most.
+    constexpr std::size_t rows = 16;
     constexpr std::size_t keyBlock = 128;
-    return rows * d / 2 + rows * d + rows * keyBlock + rows * keyBlock / 2;
+    return rows * d / 2 + rows * d + rows * keyBlock + rows * keyBlock / 2 + rows * 64;
 }
 
 const KernelTable& kernelsFor(IsaLevel level) {
@@ -43,6 +48,12 @@ const KernelTable& kernelsFor(IsaLevel level) {
         t.gemvBf16 = isa_avx512bf16::gemv;
         return t;
     }();
+    static const KernelTable amxTable = [] {
+        KernelTable t = bf16Table;
+        t.level = IsaLevel::amx;
+        t.attentionBf16 = isa_amx::attention;
+        return t;
+    }();
     switch (level) {
     case IsaLevel::avx2:
         return isa_avx2::table;
@@ -50,6 +61,8 @@ const KernelTable& kernelsFor(IsaLevel level) {
         return isa_avx512::table;
     case IsaLevel::avx512bf16:
         return bf16Table;
+    case IsaLevel::amx:
+        return amxTable;
     }
     return isa_avx2::table;
 }

@@ -1,68 +1,19 @@
-// Kernels that need AVX512_BF16. This file alone is compiled with those flags (see the library's
-// CMakeLists.txt); the table points here only after the CPU check.
+// Kernels that need AVX512_BF16. This file and KernelsAmx.cpp alone are compiled with those flags
+// (see the library's CMakeLists.txt); the table points here only after the CPU check.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
+#include "engine/core/ml/kernels/Bf16Rows.h"
 #include "engine/core/ml/kernels/Kernels.h"
-#include "engine/core/ml/kernels/VecAvx512.h"
 
 namespace korvan::isa_avx512bf16 {
 namespace {
 
-using Vec = isa_avx512::Vec;
+using namespace bf16rows;
 
 constexpr std::size_t kRows = 4;
 constexpr std::size_t kKeyBlock = 128;
 constexpr std::size_t kFeatureChunk = 64; // output features held in registers at once
-
-inline __m512bh asBf16(__m512i v) {
-    return reinterpret_cast<__m512bh>(v);
-}
-
-inline uint16_t toBf16(float f) {
-    uint32_t bits;
-    __builtin_memcpy(&bits, &f, sizeof bits);
-    bits += 0x7fffu + ((bits >> 16) & 1u);
-    return static_cast<uint16_t>(bits >> 16);
-}
-
-inline float maxf(float a, float b) {
-    return a > b ? a : b;
-}
-
-// Pairs of bf16 values of one row, as 32-bit words ready to broadcast: the row rounded to bf16 in
-// order (round to nearest even), 32 values per instruction.
-inline void packPairs(const float* x, std::size_t n, uint32_t* out) {
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m512bh pairs =
-            _mm512_cvtne2ps_pbh(_mm512_loadu_ps(x + i + 16), _mm512_loadu_ps(x + i));
-        _mm512_storeu_si512(out + i / 2, reinterpret_cast<__m512i>(pairs));
-    }
-    for (; i < n; i += 2) {
-        out[i / 2] =
-            static_cast<uint32_t>(toBf16(x[i])) | (static_cast<uint32_t>(toBf16(x[i + 1])) << 16);
-    }
-}
-
-float rowMax(const float* s, std::size_t n) {
-    __m512 m = _mm512_loadu_ps(s);
-    for (std::size_t j = 16; j < n; j += 16) {
-        m = _mm512_max_ps(m, _mm512_loadu_ps(s + j));
-    }
-    return _mm512_reduce_max_ps(m);
-}
-
-float expInPlace(float* s, std::size_t n, float shift) {
-    const __m512 sh = _mm512_set1_ps(shift);
-    __m512 total = _mm512_setzero_ps();
-    for (std::size_t j = 0; j < n; j += 16) {
-        __m512 e = Vec::exp(_mm512_sub_ps(_mm512_loadu_ps(s + j), sh));
-        _mm512_storeu_ps(s + j, e);
-        total = _mm512_add_ps(total, e);
-    }
-    return _mm512_reduce_add_ps(total);
-}
 
 void attentionBf16(const AttentionBf16Args& a, float* scratch) {
     const std::size_t d = a.d;
