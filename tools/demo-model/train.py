@@ -154,14 +154,18 @@ def word_frames(window, tok, inputs, frames):
 
 
 def attention_loss(weights, where):
-    """How little of the last decoder layer's cross-attention (every head) falls on the frames
-    of the word each step predicts: minus the log of that share, over the steps that predict a
-    word. It makes those heads' warping path put words where they were spoken."""
+    """How far the last decoder layer's cross-attention (every head) is from spreading evenly over
+    the frames of the word each step predicts: the cross-entropy against that even spread, over
+    the steps that predict a word. Attention that covers the whole word and nothing else puts the
+    warping path's steps from word to word where the words meet, so words start where they were
+    spoken; attention merely inside the word can sit anywhere in it."""
     supervised = where.any(-1)
     if not supervised.any():
         return weights.new_zeros(())
-    share = (weights.float() * where[:, None].float()).sum(-1)  # [B, heads, positions]
-    return -torch.log(share.clamp_min(1e-6)).mean(1)[supervised].mean()
+    inside = where[:, None].float()
+    logs = torch.log(weights.float().clamp_min(1e-6))
+    cross_entropy = -(logs * inside).sum(-1) / inside.sum(-1).clamp_min(1.0)  # [B, heads, T]
+    return cross_entropy.mean(1)[supervised].mean()
 
 
 def ctc_loss(head, audio, spoken, blank):
