@@ -119,7 +119,7 @@ class WindowMaker:
         if g.random() >= self.silent:
             setting = self._setting()
             speed = g.uniform(0.9, 1.1)
-            sparse = g.random() < self.sparse
+            sparse = self.sparse > 0 and g.random() < self.sparse
             position = g.uniform(1.0, max(1.0, fill / 2)) if sparse else g.uniform(0.0, 1.0)
             pending = []
             while True:

@@ -28,13 +28,13 @@ struct DemoClip {
 };
 
 // What the demo model achieves, with room for the temperature fallback's sampling, which makes
-// runs differ, and for another CPU's arithmetic: on its fixture clips 3 word errors in 89 and a
-// median word start error of 0.10 s; on the long recording below, the clips decoded several to a
-// window, 0.38 to 0.41 (the model still drops sentences late in a full window). A decoder that
-// loses the speech, shifts a chunk on the timeline or breaks the word times is far outside them.
-constexpr double kDemoWordErrorBound = 0.2;
-constexpr double kDemoLongRecordingWordErrorBound = 0.6;
-constexpr double kDemoMedianStartErrorBound = 0.25; // seconds
+// runs differ, and for another CPU's arithmetic: on its fixture clips 2 word errors in 66 and a
+// median word start error of 0.023 s; on the long recording below, the clips decoded several to
+// a window, 2 errors in 111 words. A decoder that loses the speech, shifts a chunk on the
+// timeline or breaks the word times is far outside them.
+constexpr double kDemoWordErrorBound = 0.1;
+constexpr double kDemoLongRecordingWordErrorBound = 0.1;
+constexpr double kDemoMedianStartErrorBound = 0.06; // seconds
 
 // The committed checkpoint and the clips below tests/app/data/czech-demo.
 std::filesystem::path demoCheckpoint();
