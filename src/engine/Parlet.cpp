@@ -48,7 +48,7 @@ korvan::WhisperMLModel* modelBacked(const std::shared_ptr<TextDecoding>& compone
 
 Parlet::Parlet(const ParletConfig& config, const korvan::CancellationToken& cancellation)
     : modelCompute_(config.computeOptions.value_or(korvan::ModelComputeOptions())),
-      audioInputConfig_(config.audioInputConfig.value_or(AudioInputConfig())),
+      audioInputConfig_(config.audioInputConfig ? *config.audioInputConfig : AudioInputConfig()),
       audioProcessor_(config.audioProcessor ? config.audioProcessor
                                             : std::make_shared<AudioProcessor>()),
       featureExtractor_(config.featureExtractor ? config.featureExtractor

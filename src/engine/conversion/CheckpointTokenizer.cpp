@@ -17,7 +17,7 @@ constexpr int64_t timestampCount = 1501;
 
 // "<|0.00|>" for index 0, one step being 0.02 s.
 std::string timestampText(int64_t index) {
-    char text[24];
+    char text[32];
     std::snprintf(text, sizeof text, "<|%lld.%02lld|>", static_cast<long long>(index * 2 / 100),
                   static_cast<long long>(index * 2 % 100));
     return text;
