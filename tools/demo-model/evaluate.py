@@ -175,8 +175,10 @@ def main():
     decoder = decode.WindowDecoder(model, tok)
     table = {}
     folder = None
+    # The converted model is removed with this folder when the script ends.
+    scratch = tempfile.TemporaryDirectory()
     if args.engine:
-        folder = Path(tempfile.mkdtemp()) / "model"
+        folder = Path(scratch.name) / "model"
         subprocess.run([str(args.engine / "tools/vendra-convert/vendra-convert"),
                         str(args.checkpoint), str(folder)], check=True)
     for kind in SETS:
