@@ -2,6 +2,7 @@
 // Row helpers of the bf16 attention kernels (KernelsBf16.cpp, KernelsAmx.cpp): only units compiled
 // with AVX512_BF16 include this.
 
+#include "engine/core/ml/kernels/Kernels.h"
 #include "engine/core/ml/kernels/VecAvx512.h"
 
 #include <cstddef>
@@ -58,6 +59,54 @@ inline float expInPlace(float* s, std::size_t n, float shift) {
         total = _mm512_add_ps(total, e);
     }
     return _mm512_reduce_add_ps(total);
+}
+
+// The query rows i0 .. i0 + rows of a block of `count` rows, scaled and rounded to bf16 pairs
+// (rows past `rows` zero), with their accumulators, running maxima and sums cleared.
+inline void startRows(const AttentionBf16Args& a, std::size_t i0, std::size_t rows,
+                      std::size_t count, uint32_t* qPairs, float* acc, float* runMax,
+                      float* runSum) {
+    float scaled[1024];
+    for (std::size_t r = 0; r < count; ++r) {
+        runMax[r] = -__builtin_inff();
+        runSum[r] = 0.0f;
+        for (std::size_t c = 0; c < a.d; ++c) {
+            scaled[c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
+            acc[r * a.d + c] = 0.0f;
+        }
+        packPairs(scaled, a.d, qPairs + r * (a.d / 2));
+    }
+}
+
+// One key block's scores ([count][stride], nb real keys padded to nbPadded) turned into
+// probability pairs ([count][stride / 2]) by the running softmax; rowScale receives what each
+// row's earlier sums are to be multiplied by.
+inline void softmaxBlock(float* scores, std::size_t stride, std::size_t count, std::size_t nb,
+                         std::size_t nbPadded, float* runMax, float* runSum, float* rowScale,
+                         uint32_t* pPairs) {
+    const float negInf = -__builtin_inff();
+    for (std::size_t r = 0; r < count; ++r) {
+        float* s = scores + r * stride;
+        for (std::size_t j = nb; j < nbPadded; ++j) {
+            s[j] = negInf;
+        }
+        const float newMax = maxf(runMax[r], rowMax(s, nbPadded));
+        rowScale[r] = runMax[r] == negInf ? 0.0f : __builtin_expf(runMax[r] - newMax);
+        runSum[r] = runSum[r] * rowScale[r] + expInPlace(s, nbPadded, newMax);
+        runMax[r] = newMax;
+        packPairs(s, nbPadded, pPairs + r * (stride / 2));
+    }
+}
+
+// The accumulated rows divided by their sums, written to the output.
+inline void finishRows(const AttentionBf16Args& a, std::size_t i0, std::size_t rows,
+                       const float* acc, const float* runSum) {
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float inv = runSum[r] > 0.0f ? 1.0f / runSum[r] : 0.0f;
+        for (std::size_t c = 0; c < a.d; ++c) {
+            a.out[(i0 + r) * a.ldo + c] = acc[r * a.d + c] * inv;
+        }
+    }
 }
 
 } // namespace korvan::bf16rows

@@ -91,37 +91,17 @@ void attentionTiles(const AttentionBf16Args& a, float* scratch) {
     float* sum = scores + kRows * kKeyBlock + kRows * kKeyBlock / 2;        // [kRows][64]
     const auto* keyWords = reinterpret_cast<const uint32_t*>(a.keys);
     const auto* valueWords = reinterpret_cast<const uint32_t*>(a.values);
-    const float negInf = -__builtin_inff();
     configureTiles();
     for (std::size_t i0 = 0; i0 < a.nq; i0 += kRows) {
         const std::size_t rows = a.nq - i0 < kRows ? a.nq - i0 : kRows;
         float runMax[kRows], runSum[kRows];
-        float scaled[1024];
-        for (std::size_t r = 0; r < kRows; ++r) {
-            runMax[r] = negInf;
-            runSum[r] = 0.0f;
-            for (std::size_t c = 0; c < d; ++c) {
-                scaled[c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
-                acc[r * d + c] = 0.0f;
-            }
-            packPairs(scaled, d, qPairs + r * half);
-        }
+        startRows(a, i0, rows, kRows, qPairs, acc, runMax, runSum);
         for (std::size_t j0 = 0; j0 < a.nk; j0 += kKeyBlock) {
             const std::size_t nb = a.nk - j0 < kKeyBlock ? a.nk - j0 : kKeyBlock;
             const std::size_t nbPadded = (nb + kBf16KeyAlign - 1) / kBf16KeyAlign * kBf16KeyAlign;
             scoreKeys(qPairs, half, keyWords, a.keyStride, j0, nbPadded, scores);
             float rowScale[kRows];
-            for (std::size_t r = 0; r < kRows; ++r) {
-                float* s = scores + r * kKeyBlock;
-                for (std::size_t j = nb; j < nbPadded; ++j) {
-                    s[j] = negInf;
-                }
-                const float newMax = maxf(runMax[r], rowMax(s, nbPadded));
-                rowScale[r] = runMax[r] == negInf ? 0.0f : __builtin_expf(runMax[r] - newMax);
-                runSum[r] = runSum[r] * rowScale[r] + expInPlace(s, nbPadded, newMax);
-                runMax[r] = newMax;
-                packPairs(s, nbPadded, pPairs + r * (kKeyBlock / 2));
-            }
+            softmaxBlock(scores, kKeyBlock, kRows, nb, nbPadded, runMax, runSum, rowScale, pPairs);
             for (std::size_t c0 = 0; c0 < d; c0 += 64) {
                 sumValues(pPairs, valueWords, d, j0, nbPadded, c0, sum);
                 for (std::size_t r = 0; r < kRows; ++r) {
@@ -134,12 +114,7 @@ void attentionTiles(const AttentionBf16Args& a, float* scratch) {
                 }
             }
         }
-        for (std::size_t r = 0; r < rows; ++r) {
-            const float inv = runSum[r] > 0.0f ? 1.0f / runSum[r] : 0.0f;
-            for (std::size_t c = 0; c < d; ++c) {
-                a.out[(i0 + r) * a.ldo + c] = acc[r * d + c] * inv;
-            }
-        }
+        finishRows(a, i0, rows, acc, runSum);
     }
     _tile_release();
 }

@@ -22,21 +22,11 @@ void attentionBf16(const AttentionBf16Args& a, float* scratch) {
     float* acc = scratch + kRows * half;                                    // [kRows][d]
     float* scores = acc + kRows * d;                                        // [kRows][kKeyBlock]
     auto* pPairs = reinterpret_cast<uint32_t*>(scores + kRows * kKeyBlock); // [kRows][kb/2]
-    const float negInf = -__builtin_inff();
 
     for (std::size_t i0 = 0; i0 < a.nq; i0 += kRows) {
         const std::size_t rows = a.nq - i0 < kRows ? a.nq - i0 : kRows;
         float runMax[kRows], runSum[kRows];
-        float scaled[1024];
-        for (std::size_t r = 0; r < kRows; ++r) {
-            runMax[r] = negInf;
-            runSum[r] = 0.0f;
-            for (std::size_t c = 0; c < d; ++c) {
-                scaled[c] = r < rows ? a.q[(i0 + r) * a.ldq + c] * a.scale : 0.0f;
-                acc[r * d + c] = 0.0f;
-            }
-            packPairs(scaled, d, qPairs + r * half);
-        }
+        startRows(a, i0, rows, kRows, qPairs, acc, runMax, runSum);
         for (std::size_t j0 = 0; j0 < a.nk; j0 += kKeyBlock) {
             const std::size_t nb = a.nk - j0 < kKeyBlock ? a.nk - j0 : kKeyBlock;
             const std::size_t nbPadded = (nb + kBf16KeyAlign - 1) / kBf16KeyAlign * kBf16KeyAlign;
@@ -64,17 +54,7 @@ void attentionBf16(const AttentionBf16Args& a, float* scratch) {
                 }
             }
             float rowScale[kRows];
-            for (std::size_t r = 0; r < kRows; ++r) {
-                float* s = scores + r * kKeyBlock;
-                for (std::size_t j = nb; j < nbPadded; ++j) {
-                    s[j] = negInf;
-                }
-                const float newMax = maxf(runMax[r], rowMax(s, nbPadded));
-                rowScale[r] = runMax[r] == negInf ? 0.0f : __builtin_expf(runMax[r] - newMax);
-                runSum[r] = runSum[r] * rowScale[r] + expInPlace(s, nbPadded, newMax);
-                runMax[r] = newMax;
-                packPairs(s, nbPadded, pPairs + r * (kKeyBlock / 2));
-            }
+            softmaxBlock(scores, kKeyBlock, kRows, nb, nbPadded, runMax, runSum, rowScale, pPairs);
             // acc = acc · rowScale + p · v, 64 features of 4 rows in registers.
             for (std::size_t c0 = 0; c0 < d; c0 += kFeatureChunk) {
                 __m512 o[kRows][4];
@@ -105,12 +85,7 @@ void attentionBf16(const AttentionBf16Args& a, float* scratch) {
                 }
             }
         }
-        for (std::size_t r = 0; r < rows; ++r) {
-            const float inv = runSum[r] > 0.0f ? 1.0f / runSum[r] : 0.0f;
-            for (std::size_t c = 0; c < d; ++c) {
-                a.out[(i0 + r) * a.ldo + c] = acc[r * d + c] * inv;
-            }
-        }
+        finishRows(a, i0, rows, acc, runSum);
     }
 }
 
